@@ -1,5 +1,5 @@
 # Set-up, build and tests in two commands: `make run` and `make check`.
-.PHONY: all bootstrap build run check check-host check-sanitize check-m55 fuzz valgrind bench clean
+.PHONY: all bootstrap build run check check-format format check-host check-sanitize check-m55 fuzz valgrind bench clean
 
 all: build
 
@@ -30,6 +30,13 @@ check-m55: bootstrap
 	cmake --preset m55
 	cmake --build --preset m55
 	ctest --preset m55
+
+# Fails on any C or C++ file that differs from .clang-format; `make format` rewrites them.
+check-format: bootstrap
+	@bash scripts/format --check
+
+format: bootstrap
+	@bash scripts/format
 
 check: check-host check-sanitize check-m55
 

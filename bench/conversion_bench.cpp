@@ -1,4 +1,5 @@
-// Benchmarks of the program conversions and file writers and readers on recorded-like programs of 10^4 to 10^6 entries.
+// Benchmarks of the program conversions and file writers and readers on recorded-like programs of 10^4 to
+// 10^6 entries.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -15,7 +16,8 @@ namespace {
 
 using namespace EpochController;
 
-void BM_ToBinary(benchmark::State& state) {
+void BM_ToBinary(benchmark::State& state)
+{
     Program const program = bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0)));
     std::size_t words = 0;
     for (auto _ : state) {
@@ -28,7 +30,8 @@ void BM_ToBinary(benchmark::State& state) {
 }
 
 // The recorder's road: lay the image out with its header and write it as C text into the header stream.
-void BM_GetBinaryFileSaveC(benchmark::State& state) {
+void BM_GetBinaryFileSaveC(benchmark::State& state)
+{
     Program const program = bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0)));
     std::unique_ptr<Binary> const binary = program.ToBinary();
     bench::ScratchDir const dir;
@@ -46,7 +49,8 @@ void BM_GetBinaryFileSaveC(benchmark::State& state) {
     state.counters["text_bytes"] = static_cast<double>(written);
 }
 
-void BM_ToAsm(benchmark::State& state) {
+void BM_ToAsm(benchmark::State& state)
+{
     Program const program = bench::MakeRecordedProgram(static_cast<std::size_t>(state.range(0)));
     std::size_t length = 0;
     for (auto _ : state) {
@@ -58,7 +62,8 @@ void BM_ToAsm(benchmark::State& state) {
 }
 
 // Reads the listing the recorder writes before optimising: the largest text form of a blob.
-void BM_FromAsm(benchmark::State& state) {
+void BM_FromAsm(benchmark::State& state)
+{
     bench::ScratchDir const dir;
     std::string const listing = dir.File("listing.s");
     bench::MakeRecordedProgram(static_cast<std::size_t>(state.range(0))).ToAsmFile(listing);
@@ -75,14 +80,16 @@ void BM_FromAsm(benchmark::State& state) {
 }
 
 // Writes the recorded program of `size` entries as a raw EC binary file in `dir`; returns its path.
-std::string WriteRecordedBinary(bench::ScratchDir const& dir, int64_t size) {
+std::string WriteRecordedBinary(bench::ScratchDir const& dir, int64_t size)
+{
     std::string const file = dir.File("blob.bin");
     bench::MakeRecordedProgram(static_cast<std::size_t>(size)).ToBinary()->ToFile(file, false);
     return file;
 }
 
 // Reads a raw EC binary file with its relocation and debug sections.
-void BM_FromFile(benchmark::State& state) {
+void BM_FromFile(benchmark::State& state)
+{
     bench::ScratchDir const dir;
     std::string const file = WriteRecordedBinary(dir, state.range(0));
     std::size_t const bytes = bench::FileSize(file);
@@ -95,7 +102,8 @@ void BM_FromFile(benchmark::State& state) {
 }
 
 // Reads the same file back into instructions, comments put back in place.
-void BM_FromBinaryFile(benchmark::State& state) {
+void BM_FromBinaryFile(benchmark::State& state)
+{
     bench::ScratchDir const dir;
     std::string const file = WriteRecordedBinary(dir, state.range(0));
     std::size_t const bytes = bench::FileSize(file);
@@ -111,7 +119,8 @@ void BM_FromBinaryFile(benchmark::State& state) {
 }
 
 // Three sizes a factor of 10 apart; ten times the input should cost less than fifteen times the time.
-#define ZUNO_SIZES(bm) BENCHMARK(bm)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+#define ZUNO_SIZES(bm) \
+    BENCHMARK(bm)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
 
 ZUNO_SIZES(BM_ToBinary);
 ZUNO_SIZES(BM_GetBinaryFileSaveC);

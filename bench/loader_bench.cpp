@@ -15,7 +15,8 @@
 namespace {
 
 // An image as the header holds it: 64-bit elements, so 8-byte aligned like the device arrays.
-std::vector<uint64_t> MakeImage(std::size_t size) {
+std::vector<uint64_t> MakeImage(std::size_t size)
+{
     auto const binary = bench::MakeFinishedProgram(size).ToBinary();
     std::vector<uint8_t> const bytes = binary->GetBinaryFile(false).GetBytes();
     std::vector<uint64_t> image((bytes.size() + 7) / 8, 0);
@@ -23,11 +24,13 @@ std::vector<uint64_t> MakeImage(std::size_t size) {
     return image;
 }
 
-uint8_t const* Bytes(std::vector<uint64_t> const& image) {
+uint8_t const* Bytes(std::vector<uint64_t> const& image)
+{
     return reinterpret_cast<uint8_t const*>(image.data());
 }
 
-void BM_LoaderCopy(benchmark::State& state) {
+void BM_LoaderCopy(benchmark::State& state)
+{
     std::vector<uint64_t> const image = MakeImage(static_cast<std::size_t>(state.range(0)));
     unsigned int needed = 0;
     if (!ec_copy_program(Bytes(image), nullptr, &needed)) {
@@ -46,7 +49,8 @@ void BM_LoaderCopy(benchmark::State& state) {
 
 // Every relocation of the table, moved to a new base at each iteration, as the per-inference
 // initialisation does.
-void BM_LoaderReloc(benchmark::State& state) {
+void BM_LoaderReloc(benchmark::State& state)
+{
     std::vector<uint64_t> const image = MakeImage(static_cast<std::size_t>(state.range(0)));
     unsigned int needed = 0;
     ec_copy_program(Bytes(image), nullptr, &needed);

@@ -13,7 +13,8 @@ using namespace EpochController;
 
 // Mostly full register writes in runs per unit, in shuffled register order, with a comment or a
 // poll now and then, as the recorder produces them.
-Program MakeProgram(std::size_t size) {
+Program MakeProgram(std::size_t size)
+{
     std::mt19937 rng(12345);
     Program program;
     std::size_t added = 0;
@@ -24,13 +25,15 @@ Program MakeProgram(std::size_t size) {
             unsigned const pick = rng() % 100;
             uint16_t const reg = static_cast<uint16_t>(rng() % 1024);
             if (pick < 2) {
-                program.AddInstr(std::make_unique<InstrDebugInfo>("Block ECFORGE optimizations to move reg writes pass this point"));
+                program.AddInstr(std::make_unique<InstrDebugInfo>(
+                    "Block ECFORGE optimizations to move reg writes pass this point"));
             } else if (pick < 3) {
                 program.AddInstr(std::make_unique<InstrPoll>(ip, reg, nullptr, new RelocValue(0), 100));
             } else if (pick < 8) {
                 program.AddInstr(std::make_unique<InstrWrite>(ip, reg, new LsbMsb(0, 15), new RelocValue(k)));
             } else if (pick < 20) {
-                program.AddInstr(std::make_unique<InstrWrite>(ip, reg, nullptr, new RelocValue(k, "mpool_0")));
+                program.AddInstr(
+                    std::make_unique<InstrWrite>(ip, reg, nullptr, new RelocValue(k, "mpool_0")));
             } else if (pick < 40) {
                 // A long run of one register becomes a burst at the value limit.
                 program.AddInstr(std::make_unique<InstrWrite>(ip, 5, nullptr, new RelocValue(k)));
@@ -42,7 +45,8 @@ Program MakeProgram(std::size_t size) {
     return program;
 }
 
-void BM_Optimize(benchmark::State& state) {
+void BM_Optimize(benchmark::State& state)
+{
     Program const input = MakeProgram(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();

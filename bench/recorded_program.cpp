@@ -20,7 +20,8 @@ char const* const kPools[] = {"SRAM_NET", "SRAM_INF", "mpool_2", "mpool_10"};
 // Accesses of one epoch between its label and its end comment.
 constexpr std::size_t kAccessesPerEpoch = 300;
 
-void AddEpochAccesses(Program& program, std::mt19937& rng, std::size_t count) {
+void AddEpochAccesses(Program& program, std::mt19937& rng, std::size_t count)
+{
     std::size_t added = 0;
     while (added < count) {
         uint8_t const ip = static_cast<uint8_t>(rng() % 32);
@@ -29,15 +30,18 @@ void AddEpochAccesses(Program& program, std::mt19937& rng, std::size_t count) {
         for (std::size_t k = 0; k < run && added < count; ++k, ++added) {
             unsigned const pick = rng() % 100;
             if (pick < 2) {
-                program.AddInstr(std::make_unique<InstrDebugInfo>("Block ECFORGE optimizations to move reg writes pass this point"));
+                program.AddInstr(std::make_unique<InstrDebugInfo>(
+                    "Block ECFORGE optimizations to move reg writes pass this point"));
             } else if (pick < 4) {
-                program.AddInstr(std::make_unique<InstrPoll>(ip, reg, new LsbMsb(0, 0), new RelocValue(1), 100));
+                program.AddInstr(
+                    std::make_unique<InstrPoll>(ip, reg, new LsbMsb(0, 0), new RelocValue(1), 100));
             } else if (pick < 7) {
-                program.AddInstr(std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32), 4, 4, 9));
+                program.AddInstr(
+                    std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32), 4, 4, 9));
             } else if (pick < 20) {
-                program.AddInstr(std::make_unique<InstrWrite>(ip, reg, nullptr,
-                                                              new RelocValue(static_cast<uint32_t>(rng() % 0x100000),
-                                                                             kPools[rng() % 4])));
+                program.AddInstr(std::make_unique<InstrWrite>(
+                    ip, reg, nullptr,
+                    new RelocValue(static_cast<uint32_t>(rng() % 0x100000), kPools[rng() % 4])));
             } else if (pick < 45) {
                 // Coefficient and table loads write one data register over and over.
                 program.AddInstr(std::make_unique<InstrWrite>(ip, 7, nullptr, new RelocValue(rng())));
@@ -51,7 +55,8 @@ void AddEpochAccesses(Program& program, std::mt19937& rng, std::size_t count) {
 
 }  // namespace
 
-Program MakeRecordedProgram(std::size_t size) {
+Program MakeRecordedProgram(std::size_t size)
+{
     std::mt19937 rng(20261211);
     Program program;
     program.AddInstr(std::make_unique<InstrDebugInfo>("Start Blob '_ec_blob_1'"));
@@ -71,7 +76,8 @@ Program MakeRecordedProgram(std::size_t size) {
     return program;
 }
 
-Program MakeFinishedProgram(std::size_t size) {
+Program MakeFinishedProgram(std::size_t size)
+{
     Program program = MakeRecordedProgram(size);
     program.FixUp();
     program.Optimize();
@@ -79,7 +85,8 @@ Program MakeFinishedProgram(std::size_t size) {
     return program;
 }
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "zuno_bench_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a scratch directory from " + pattern);
@@ -87,12 +94,14 @@ ScratchDir::ScratchDir() {
     path = pattern;
 }
 
-ScratchDir::~ScratchDir() {
+ScratchDir::~ScratchDir()
+{
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
 }
 
-std::size_t FileSize(std::string const& file_name) {
+std::size_t FileSize(std::string const& file_name)
+{
     return static_cast<std::size_t>(std::filesystem::file_size(file_name));
 }
 

@@ -20,7 +20,7 @@ EpochController::Program MakeFinishedProgram(std::size_t size);
 // A directory of its own under the system's temporary directory, removed with everything in it
 // when the object goes away.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(ScratchDir const&) = delete;
@@ -29,7 +29,7 @@ public:
     // Returns the path of `name` inside the directory.
     std::string File(std::string const& name) const { return path + "/" + name; }
 
-private:
+  private:
     std::string path;
 };
 

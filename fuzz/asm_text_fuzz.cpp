@@ -1,4 +1,5 @@
-// Fuzz target: the EC assembly file reader on arbitrary text; what it accepts must print and read back the same.
+// Fuzz target: the EC assembly file reader on arbitrary text; what it accepts must print and read back the
+// same.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,8 @@
 #include "fuzz_support.h"
 #include "program.h"
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
+{
     static ZunoFuzz::ScratchFile const input(".s");
     static ZunoFuzz::ScratchFile const listing(".again.s");
     input.Write(data, size);

@@ -1,4 +1,5 @@
-// Fuzz target: the EC binary file reader on arbitrary bytes, then decoding, dumping and rewriting what it accepted.
+// Fuzz target: the EC binary file reader on arbitrary bytes, then decoding, dumping and rewriting what it
+// accepted.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,8 @@
 #include "fuzz_support.h"
 #include "program.h"
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
+{
     using EpochController::Binary;
     static ZunoFuzz::ScratchFile const input(".bin");
     static ZunoFuzz::ScratchFile const rewritten(".again.bin");

@@ -14,7 +14,8 @@
 
 namespace {
 
-uint32_t Field(uint8_t const* image, std::size_t byte_offset) {
+uint32_t Field(uint8_t const* image, std::size_t byte_offset)
+{
     ECFileEntry value;
     std::memcpy(&value, image + byte_offset, sizeof(value));
     return value;
@@ -23,7 +24,8 @@ uint32_t Field(uint8_t const* image, std::size_t byte_offset) {
 // The loader trusts the image to hold what its header announces (it gets no image size), so
 // only such images are fed to it: the header, every section start, and the program section
 // with all its words must lie inside the bytes.
-bool HoldsWhatHeaderSays(uint8_t const* image, std::size_t size) {
+bool HoldsWhatHeaderSays(uint8_t const* image, std::size_t size)
+{
     if (size < 16) {
         return false;
     }
@@ -52,23 +54,26 @@ bool HoldsWhatHeaderSays(uint8_t const* image, std::size_t size) {
 // A buffer of exactly `count` 32-bit words starting `shift` words after an 8-byte boundary, so
 // that any access past its end is caught.
 class WordBuffer {
-public:
+  public:
     WordBuffer(std::size_t count, unsigned shift)
-        : storage(static_cast<ECInstr*>(std::malloc((count + shift) * sizeof(ECInstr) + 1))), words(storage + shift) {
+        : storage(static_cast<ECInstr*>(std::malloc((count + shift) * sizeof(ECInstr) + 1))),
+          words(storage + shift)
+    {
         ZUNO_FUZZ_CHECK(storage != nullptr);
     }
     ~WordBuffer() { std::free(storage); }
     WordBuffer(WordBuffer const&) = delete;
     WordBuffer& operator=(WordBuffer const&) = delete;
 
-private:
+  private:
     ECInstr* storage;
 
-public:
+  public:
     ECInstr* const words;
 };
 
-void Relocate(ZunoFuzz::ByteSource& in, ECFileEntry const* table, ECInstr* program) {
+void Relocate(ZunoFuzz::ByteSource& in, ECFileEntry const* table, ECInstr* program)
+{
     unsigned const num_relocs = ec_get_num_relocs(table);
     for (unsigned round = in.Below(6); round > 0; --round) {
         unsigned const idx = in.Bit() ? in.U32() : (num_relocs == 0 ? 0 : in.U8() % (num_relocs + 1));
@@ -88,7 +93,8 @@ void Relocate(ZunoFuzz::ByteSource& in, ECFileEntry const* table, ECInstr* progr
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
+{
     // The loader reports on standard output; the reports are not what is checked here.
     static bool const quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
@@ -134,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
         if (copied) {
             ZUNO_FUZZ_CHECK(program->words[0] == ECFORGE_PROGRAM_MAGIC);
             ZUNO_FUZZ_CHECK(program->words[1] + 2u == needed);
-            ZUNO_FUZZ_CHECK(std::memcmp(program->words + 2, image + Field(image, 12) + 8, 4 * (needed - 2)) == 0);
+            ZUNO_FUZZ_CHECK(std::memcmp(program->words + 2, image + Field(image, 12) + 8, 4 * (needed - 2)) ==
+                            0);
         } else {
             program.reset();
         }

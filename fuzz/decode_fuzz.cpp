@@ -12,7 +12,8 @@
 namespace {
 
 // A short text of arbitrary bytes, zero bytes included.
-std::string SmallText(ZunoFuzz::ByteSource& in) {
+std::string SmallText(ZunoFuzz::ByteSource& in)
+{
     std::string text;
     for (uint32_t n = in.Below(7); n > 0; --n) {
         text.push_back(static_cast<char>(in.U8()));
@@ -21,14 +22,16 @@ std::string SmallText(ZunoFuzz::ByteSource& in) {
 }
 
 // Word offsets mostly near the program, now and then anywhere.
-uint32_t Offset(ZunoFuzz::ByteSource& in) {
+uint32_t Offset(ZunoFuzz::ByteSource& in)
+{
     uint8_t const pick = in.U8();
     return pick == 0xFF ? in.U32() : pick % 48u;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
+{
     ZunoFuzz::ByteSource in(data, size);
     EpochController::Binary binary;
     for (uint32_t ids = in.Below(4); ids > 0; --ids) {

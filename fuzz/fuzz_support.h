@@ -13,7 +13,7 @@ namespace ZunoFuzz {
 // Hands out the input bytes as small integers; once the bytes run out every read yields 0, so
 // any input, however short, describes one complete case.
 class ByteSource {
-public:
+  public:
     ByteSource(uint8_t const* data, std::size_t size) : data(data), size(size) {}
 
     bool Empty() const { return pos >= size; }
@@ -27,13 +27,14 @@ public:
     uint32_t Below(uint32_t max) { return max == 0 ? 0 : U32() % (max + 1); }
 
     // The rest of the input as it is.
-    std::string Rest() {
+    std::string Rest()
+    {
         std::string text(reinterpret_cast<char const*>(data + pos), size - pos);
         pos = size;
         return text;
     }
 
-private:
+  private:
     uint8_t const* data;
     std::size_t size;
     std::size_t pos = 0;
@@ -41,8 +42,9 @@ private:
 
 // A scratch file private to this process, removed when the process ends normally.
 class ScratchFile {
-public:
-    explicit ScratchFile(char const* suffix) {
+  public:
+    explicit ScratchFile(char const* suffix)
+    {
         char const* dir = std::getenv("TMPDIR");
         path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/zuno_fuzz_" +
                std::to_string(static_cast<long>(::getpid())) + suffix;
@@ -55,7 +57,8 @@ public:
 
     // Replaces the contents with `size` bytes; aborts when that fails, since every later result
     // would be meaningless.
-    void Write(void const* bytes, std::size_t size) const {
+    void Write(void const* bytes, std::size_t size) const
+    {
         FILE* file = std::fopen(path.c_str(), "wb");
         bool const written = file != nullptr && std::fwrite(bytes, 1, size, file) == size;
         if (file == nullptr || std::fclose(file) != 0 || !written) {
@@ -64,7 +67,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string path;
 };
 

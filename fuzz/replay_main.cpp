@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size);
 
 namespace {
 
-bool ReadFile(std::filesystem::path const& path, std::vector<uint8_t>& bytes) {
+bool ReadFile(std::filesystem::path const& path, std::vector<uint8_t>& bytes)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -25,7 +26,8 @@ bool ReadFile(std::filesystem::path const& path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path const arg(argv[i]);

@@ -22,7 +22,8 @@ using namespace EpochController;
 using ZunoFuzz::ByteSource;
 
 // Whether `text` reads as a number: decimal digits, or "0x"/"0b" followed by digits of the base.
-bool IsNumber(std::string const& text) {
+bool IsNumber(std::string const& text)
+{
     auto all_of = [&text](std::size_t from, std::string const& digits) {
         return text.size() > from && text.find_first_not_of(digits, from) == std::string::npos;
     };
@@ -36,7 +37,8 @@ bool IsNumber(std::string const& text) {
 }
 
 // A relocation identifier: letters, digits and underscores that do not read as a number.
-std::string RelocId(ByteSource& in) {
+std::string RelocId(ByteSource& in)
+{
     static char const alphabet[] = "abxAB_0189";
     std::string id;
     for (uint32_t n = in.Below(5) + 1; n > 0; --n) {
@@ -45,13 +47,15 @@ std::string RelocId(ByteSource& in) {
     return IsNumber(id) ? "_" + id : id;
 }
 
-RelocValue* Value(ByteSource& in) {
+RelocValue* Value(ByteSource& in)
+{
     uint32_t const value = in.U32();
     return in.Bit() ? new RelocValue(value, RelocId(in)) : new RelocValue(value);
 }
 
 // The whole register now and then, otherwise any range.
-LsbMsb* Range(ByteSource& in) {
+LsbMsb* Range(ByteSource& in)
+{
     if (in.Bit()) {
         return nullptr;
     }
@@ -60,7 +64,8 @@ LsbMsb* Range(ByteSource& in) {
 }
 
 // Comment text: lines of printable characters without trailing spaces, joined by line feeds.
-std::string CommentText(ByteSource& in) {
+std::string CommentText(ByteSource& in)
+{
     std::string text;
     for (uint32_t lines = in.Below(2) + 1, first = 1; lines > 0; --lines, first = 0) {
         std::string line;
@@ -73,11 +78,15 @@ std::string CommentText(ByteSource& in) {
     return text;
 }
 
-std::unique_ptr<InstrBase> MakeInstr(ByteSource& in) {
+std::unique_ptr<InstrBase> MakeInstr(ByteSource& in)
+{
     uint8_t const ip = static_cast<uint8_t>(in.Below(63));
     uint16_t const reg = static_cast<uint16_t>(in.Below(1023));
     switch (in.U8() % 17u) {
-    case 0: { LsbMsb* range = Range(in); return std::make_unique<InstrWrite>(ip, reg, range, Value(in)); }
+    case 0: {
+        LsbMsb* range = Range(in);
+        return std::make_unique<InstrWrite>(ip, reg, range, Value(in));
+    }
     case 1: {
         uint8_t const lsb = static_cast<uint8_t>(in.Below(31));
         uint8_t const width = static_cast<uint8_t>(1 + in.Below(lsb > 24 ? 31u - lsb : 7u));
@@ -99,28 +108,44 @@ std::unique_ptr<InstrBase> MakeInstr(ByteSource& in) {
         RelocValue* value = Value(in);
         return std::make_unique<InstrPoll>(ip, reg, range, value, in.U32());
     }
-    case 5: return std::make_unique<InstrLoad>(ip, reg, Range(in));
-    case 6: return std::make_unique<InstrLoadClr>(ip, reg, Range(in));
-    case 7: return std::make_unique<InstrStore>(ip, reg, Range(in));
-    case 8: { LsbMsb* range = Range(in); return std::make_unique<InstrMod>(range, Value(in)); }
-    case 9: { LsbMsb* range = Range(in); return std::make_unique<InstrModClr>(range, Value(in)); }
-    case 10: return std::make_unique<InstrWFI>(static_cast<uint8_t>(in.Below(15)), in.Below((1u << 23) - 1));
+    case 5:
+        return std::make_unique<InstrLoad>(ip, reg, Range(in));
+    case 6:
+        return std::make_unique<InstrLoadClr>(ip, reg, Range(in));
+    case 7:
+        return std::make_unique<InstrStore>(ip, reg, Range(in));
+    case 8: {
+        LsbMsb* range = Range(in);
+        return std::make_unique<InstrMod>(range, Value(in));
+    }
+    case 9: {
+        LsbMsb* range = Range(in);
+        return std::make_unique<InstrModClr>(range, Value(in));
+    }
+    case 10:
+        return std::make_unique<InstrWFI>(static_cast<uint8_t>(in.Below(15)), in.Below((1u << 23) - 1));
     case 11: {
         uint8_t const trigger = static_cast<uint8_t>(in.Below(15));
         uint32_t const timeout = in.Below((1u << 23) - 1);
         return std::make_unique<InstrWFT>(trigger, timeout, in.U32());
     }
-    case 12: return std::make_unique<InstrIRQ>(in.Below((1u << 27) - 1));
-    case 13: return std::make_unique<InstrIRQNA>(in.Below((1u << 27) - 1));
-    case 14: return std::make_unique<InstrLabel>(in.Below((1u << 27) - 1));
-    case 15: return std::make_unique<InstrRestart>(in.Below((1u << 27) - 1));
-    default: return std::make_unique<InstrStop>(in.Below((1u << 27) - 1));
+    case 12:
+        return std::make_unique<InstrIRQ>(in.Below((1u << 27) - 1));
+    case 13:
+        return std::make_unique<InstrIRQNA>(in.Below((1u << 27) - 1));
+    case 14:
+        return std::make_unique<InstrLabel>(in.Below((1u << 27) - 1));
+    case 15:
+        return std::make_unique<InstrRestart>(in.Below((1u << 27) - 1));
+    default:
+        return std::make_unique<InstrStop>(in.Below((1u << 27) - 1));
     }
 }
 
 // The program as it reads back from its listing: every comment line that does not start with
 // whitespace gains the space printed after ";;".
-Program AsListed(Program const& program) {
+Program AsListed(Program const& program)
+{
     Program listed;
     for (auto const& instr : program.GetInstructions()) {
         auto const* debug = dynamic_cast<InstrDebugInfo const*>(instr.get());
@@ -133,7 +158,8 @@ Program AsListed(Program const& program) {
         std::size_t start = 0;
         for (;;) {
             std::size_t const end = info.find('\n', start);
-            std::string const line = info.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string const line =
+                info.substr(start, end == std::string::npos ? std::string::npos : end - start);
             text += (!line.empty() && line[0] != ' ' ? " " : "") + line;
             if (end == std::string::npos) {
                 break;
@@ -148,7 +174,8 @@ Program AsListed(Program const& program) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
+{
     // The header-kept warning goes to standard output; it is not what is checked here.
     static bool const quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
@@ -180,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
     image.SaveC("blob", "static const", in.Bit(), in.Bit(), in.Bit(), c_text);
     std::vector<uint8_t> const bytes = image.GetBytes();
     raw.Write(bytes.data(), bytes.size());
-    bool const headerless = remove_header && binary->GetRelocTable().empty() && binary->GetDebugInfo().empty();
+    bool const headerless =
+        remove_header && binary->GetRelocTable().empty() && binary->GetDebugInfo().empty();
     Binary read;
     if (headerless) {
         ZUNO_FUZZ_CHECK(bytes.size() == 8 + 4 * binary->GetProgram().size());

@@ -21,8 +21,7 @@ bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *pr
 
 /* Copies the relocation section of the image into reloc_table (4-byte aligned, with
  * *reloc_table_size words of room). With reloc_table NULL only stores the needed word count. */
-bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table,
-                         unsigned int *reloc_table_size);
+bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table, unsigned int *reloc_table_size);
 
 /* Returns the relocation table inside the image, or NULL when it is absent or damaged. */
 const ECFileEntry *ec_get_reloc_table_ptr(const uint8_t *file_ptr);
@@ -39,8 +38,8 @@ bool ec_reloc(const ECFileEntry *reloc_table_ptr, ECInstr *program, unsigned int
               ECAddr *prev_base);
 
 /* As ec_reloc, for the first relocation of the table whose name equals id. */
-bool ec_reloc_by_id(const ECFileEntry *reloc_table_ptr, ECInstr *program, const char *id,
-                    ECAddr base, ECAddr *prev_base);
+bool ec_reloc_by_id(const ECFileEntry *reloc_table_ptr, ECInstr *program, const char *id, ECAddr base,
+                    ECAddr *prev_base);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
-/* Public header of the low-level ZUNO driver: return codes, unit kinds, unit lists, port descriptors and the core functions. */
+/* Public header of the low-level ZUNO driver: return codes, unit kinds, unit lists, port descriptors and the
+ * core functions. */
 #ifndef LL_ZUNO_H
 #define LL_ZUNO_H
 
@@ -12,14 +13,14 @@ extern "C" {
 
 /* ---- Return codes ------------------------------------------------------------------------------ */
 
-#define LL_ZUNO_OK 0             /* success */
-#define LL_ZUNO_INVALID_ID (-1)    /* unit instance out of range */
+#define LL_ZUNO_OK            0    /* success */
+#define LL_ZUNO_INVALID_ID    (-1) /* unit instance out of range */
 #define LL_ZUNO_INVALID_PARAM (-2) /* bad configuration */
-#define LL_ZUNO_TIMEOUT (-3)       /* declared for callers; no driver function returns it */
+#define LL_ZUNO_TIMEOUT       (-3) /* declared for callers; no driver function returns it */
 
 /* Maximum run time of one epoch; the wait functions start the watchdog with it. */
 #define ZUNO_EPOCH_TIMEOUT_MS 10000u
-#define ZUNO_EPOCH_TIMEOUT (ZUNO_EPOCH_TIMEOUT_MS * 1000u) /* microseconds */
+#define ZUNO_EPOCH_TIMEOUT    (ZUNO_EPOCH_TIMEOUT_MS * 1000u) /* microseconds */
 
 /* ---- Assertions and error reports -------------------------------------------------------------- */
 
@@ -33,7 +34,7 @@ void ll_zuno_assert_fail(const char *expr, const char *file, unsigned line, cons
 
 /* Driver contract check; stays active in every build configuration, NDEBUG included. */
 #define LL_ZUNO_ASSERT(cond) \
-  ((cond) ? (void)0 : ll_zuno_assert_fail(#cond, __FILE__, (unsigned)__LINE__, __func__))
+    ((cond) ? (void)0 : ll_zuno_assert_fail(#cond, __FILE__, (unsigned)__LINE__, __func__))
 
 /* Prints, with printf, "[ERROR] (file:line: errno: text) " followed by the formatted message and a
    line feed; the errno text is "None" when errno is 0. */
@@ -48,33 +49,31 @@ void ll_zuno_report_error(const char *file, int line, const char *format, ...)
 
 /* Kinds of unit on the stream switch; 1 and 7 have no unit in this driver. */
 typedef enum {
-  STRENG = 0,
-  CONVACC = 2,
-  DECUN = 3,
-  ACTIV = 4,
-  ARITH = 5,
-  POOL = 6,
-  RECBUF = 8
+    STRENG = 0,
+    CONVACC = 2,
+    DECUN = 3,
+    ACTIV = 4,
+    ARITH = 5,
+    POOL = 6,
+    RECBUF = 8
 } LL_ZUNO_UnitKind;
 
 /* Kinds of stream switch; 1 and 2 are other switches that this driver rejects. */
-typedef enum {
-  STRSWITCH = 0
-} LL_ZUNO_SwitchKind;
+typedef enum { STRSWITCH = 0 } LL_ZUNO_SwitchKind;
 
 /* One entry of a unit list. */
 typedef struct {
-  LL_ZUNO_UnitKind unit_kind;
-  uint16_t unit_num;
+    LL_ZUNO_UnitKind unit_kind;
+    uint16_t unit_num;
 } LL_ZUNO_UnitEntry;
 
 /* One port of a unit on a stream switch; passed by value. */
 typedef struct {
-  LL_ZUNO_SwitchKind switch_kind;
-  uint8_t su_num;  /* switch instance; must be 0 */
-  LL_ZUNO_UnitKind unit_kind;
-  uint8_t au_num;  /* unit instance */
-  uint8_t port;    /* input port for destinations, output port for sources */
+    LL_ZUNO_SwitchKind switch_kind;
+    uint8_t su_num; /* switch instance; must be 0 */
+    LL_ZUNO_UnitKind unit_kind;
+    uint8_t au_num; /* unit instance */
+    uint8_t port;   /* input port for destinations, output port for sources */
 } LL_ZUNO_PortDesc;
 
 /* CTRL value last written by LL_Convacc_Init, per CONVACC instance; enabling rewrites it with EN set. */

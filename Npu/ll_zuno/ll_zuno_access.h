@@ -31,7 +31,7 @@ void ll_zuno_comment(const char *text);
 
 /* Field forms taking a field name of ZUNO.h, e.g. LL_ZUNO_WRITE_FIELD(a, ZUNO_STRENG_CTRL_EN, 1). */
 #define LL_ZUNO_WRITE_FIELD(ADDRESS, F, VALUE) ll_zuno_write_field((ADDRESS), F##_LSB, F##_W, (VALUE))
-#define LL_ZUNO_POLL_FIELD(ADDRESS, F, VALUE) ll_zuno_poll_field((ADDRESS), F##_LSB, F##_W, (VALUE))
+#define LL_ZUNO_POLL_FIELD(ADDRESS, F, VALUE)  ll_zuno_poll_field((ADDRESS), F##_LSB, F##_W, (VALUE))
 
 #ifdef __cplusplus
 } /* extern "C" */

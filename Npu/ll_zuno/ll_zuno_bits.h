@@ -1,4 +1,5 @@
-/* Bit-field read and write over packed streams of 32-bit words (fields of 0 to 32 bits, may span two words). */
+/* Bit-field read and write over packed streams of 32-bit words (fields of 0 to 32 bits, may span two words).
+ */
 #ifndef LL_ZUNO_BITS_H
 #define LL_ZUNO_BITS_H
 

@@ -13,11 +13,11 @@ extern "C" {
 
 /* What the unit lists need to know about a kind of unit. */
 typedef struct {
-  LL_ZUNO_UnitKind kind;
-  uint32_t page_offset; /* page of instance 0 */
-  unsigned count;       /* number of instances */
-  uint32_t ctrl_reset;  /* CTRL reset value */
-  uint32_t gate_lsb;    /* clock gate bit of instance 0 in CLKCTRL.BGATES */
+    LL_ZUNO_UnitKind kind;
+    uint32_t page_offset; /* page of instance 0 */
+    unsigned count;       /* number of instances */
+    uint32_t ctrl_reset;  /* CTRL reset value */
+    uint32_t gate_lsb;    /* clock gate bit of instance 0 in CLKCTRL.BGATES */
 } LL_ZUNO_UnitInfo;
 
 /* Returns the facts of a unit kind, or NULL for a kind without unit. */
@@ -25,11 +25,11 @@ const LL_ZUNO_UnitInfo *ll_zuno_unit_info(LL_ZUNO_UnitKind kind);
 
 /* Expected version of one kind of unit. */
 typedef struct {
-  const char *name;
-  uint32_t page_offset;
-  uint32_t type;
-  uint32_t major;
-  uint32_t minor;
+    const char *name;
+    uint32_t page_offset;
+    uint32_t type;
+    uint32_t major;
+    uint32_t minor;
 } LL_ZUNO_VersionInfo;
 
 /* Returns the version table in checking order and its length. */

@@ -1,4 +1,5 @@
-/* Encryption set-up of the accelerator: stream engine and Epoch Controller identifiers, bus interface keys, encrypted DMA copy. */
+/* Encryption set-up of the accelerator: stream engine and Epoch Controller identifiers, bus interface keys,
+ * encrypted DMA copy. */
 #ifndef LL_ZUNO_CRYPT_H
 #define LL_ZUNO_CRYPT_H
 
@@ -12,22 +13,23 @@ extern "C" {
 
 /* Encryption settings of one stream engine or of the Epoch Controller. */
 typedef struct {
-  uint32_t enable;  /* bit 0: encryption enable */
-  uint64_t encr_id; /* identifier; bits 42:0 are used */
-  uint32_t rounds;  /* bit 0: 0 for 12 rounds, 1 for 9 rounds */
-  uint32_t key_sel; /* key selection (2 bits) */
-  uint32_t inc;     /* stream engines only: identifier + 1 every inc frames (16 bits); 0 = never */
+    uint32_t enable;  /* bit 0: encryption enable */
+    uint64_t encr_id; /* identifier; bits 42:0 are used */
+    uint32_t rounds;  /* bit 0: 0 for 12 rounds, 1 for 9 rounds */
+    uint32_t key_sel; /* key selection (2 bits) */
+    uint32_t inc;     /* stream engines only: identifier + 1 every inc frames (16 bits); 0 = never */
 } LL_ZUNO_EncryptionConf;
 
 /* One copy through stream engines 0 and 1, optionally encrypted with key 0 of bus interface 0. */
 typedef struct {
-  uint32_t src_addr;
-  uint32_t dst_addr;
-  uint32_t len;     /* bytes to copy */
-  uint32_t cache;   /* bit 0: source accesses cacheable and allocating; bit 1: the same for the destination */
-  uint32_t encrypt; /* 0: none; bit 0: the source engine applies encryption; else bit 1: the destination engine */
-  uint64_t key_lo;  /* key bits 63:0 */
-  uint64_t key_hi;  /* key bits 127:64 */
+    uint32_t src_addr;
+    uint32_t dst_addr;
+    uint32_t len;   /* bytes to copy */
+    uint32_t cache; /* bit 0: source accesses cacheable and allocating; bit 1: the same for the destination */
+    uint32_t encrypt; /* 0: none; bit 0: the source engine applies encryption; else bit 1: the destination
+                         engine */
+    uint64_t key_lo;  /* key bits 63:0 */
+    uint64_t key_hi;  /* key bits 127:64 */
 } LL_DmaCypherConf;
 
 /* Largest copy whose accesses may go through the cache. */

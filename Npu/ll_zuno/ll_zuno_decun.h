@@ -12,15 +12,15 @@ extern "C" {
 
 /* One decompression: a codebook of nCodevectors codevectors of nCodewords codewords each. */
 typedef struct {
-  uint16_t nCodevectors;     /* codevectors per codebook, 1 to 256 */
-  uint8_t nCodewords;        /* codewords per codevector, 1 to 8; also selects the codebook packing */
-  uint8_t nLastCodewords;    /* BFORMAT.OSAM: codewords read from the last codevector */
-  uint8_t nFormatBytes;      /* bytes per codeword: 1 or 2 */
-  uint16_t nBatches;         /* FFORMAT.BN */
-  unsigned dualInput : 1;    /* CTRL.DUALIN */
-  unsigned cbOverwrite : 1;  /* CTRL.OW */
-  const uint8_t *codebook;   /* codevectors one after another, little-endian */
-  uint32_t codebookLen;      /* codebook bytes; 0 = load nothing */
+    uint16_t nCodevectors;    /* codevectors per codebook, 1 to 256 */
+    uint8_t nCodewords;       /* codewords per codevector, 1 to 8; also selects the codebook packing */
+    uint8_t nLastCodewords;   /* BFORMAT.OSAM: codewords read from the last codevector */
+    uint8_t nFormatBytes;     /* bytes per codeword: 1 or 2 */
+    uint16_t nBatches;        /* FFORMAT.BN */
+    unsigned dualInput : 1;   /* CTRL.DUALIN */
+    unsigned cbOverwrite : 1; /* CTRL.OW */
+    const uint8_t *codebook;  /* codevectors one after another, little-endian */
+    uint32_t codebookLen;     /* codebook bytes; 0 = load nothing */
 } LL_Decun_Conf;
 
 /* Opens the clock gate of DECUN instance i, writes CTRL with EN clear, loads the codebook when

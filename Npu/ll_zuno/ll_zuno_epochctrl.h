@@ -12,8 +12,8 @@ extern "C" {
 
 /* Where the Epoch Controller fetches its next blob. */
 typedef struct {
-  uint32_t blob_addr;     /* address of the blob's program section, 64-bit aligned */
-  unsigned step_mode : 1; /* CTRL.SM: run one instruction per step trigger */
+    uint32_t blob_addr;     /* address of the blob's program section, 64-bit aligned */
+    unsigned step_mode : 1; /* CTRL.SM: run one instruction per step trigger */
 } LL_EpochCtrl_Conf;
 
 /* Opens the controller's clock gate, writes CTRL with EN clear and the blob address.

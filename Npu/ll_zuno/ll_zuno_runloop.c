@@ -39,20 +39,20 @@
 
 static bool network_is_done(NN_Instance_TypeDef *network_instance)
 {
-  return LL_ZUNO_RT_RunEpochBlock(network_instance) == LL_ZUNO_RT_DONE;
+    return LL_ZUNO_RT_RunEpochBlock(network_instance) == LL_ZUNO_RT_DONE;
 }
 
 void LL_ZUNO_RT_Main(NN_Instance_TypeDef *network_instance)
 {
-  assert(network_instance != ((void *)0));
-  assert(network_instance->network != ((void *)0));
+    assert(network_instance != ((void *)0));
+    assert(network_instance->network != ((void *)0));
 
-  LL_ZUNO_RT_RuntimeInit();
-  LL_ZUNO_RT_Init_Network(network_instance);
+    LL_ZUNO_RT_RuntimeInit();
+    LL_ZUNO_RT_Init_Network(network_instance);
 
-  while (!network_is_done(network_instance)) {
-  }
+    while (!network_is_done(network_instance)) {
+    }
 
-  LL_ZUNO_RT_DeInit_Network(network_instance);
-  LL_ZUNO_RT_RuntimeDeInit();
+    LL_ZUNO_RT_DeInit_Network(network_instance);
+    LL_ZUNO_RT_RuntimeDeInit();
 }

@@ -13,20 +13,20 @@ extern "C" {
 /* One route: the destination register of dest with its two contexts. A source that its context
    does not use is left all zero. */
 typedef struct {
-  LL_ZUNO_PortDesc source0;
-  LL_ZUNO_PortDesc source1;
-  LL_ZUNO_PortDesc dest;
-  uint8_t frames0;       /* ticks of context 0 */
-  uint8_t frames1;       /* ticks of context 1 */
-  unsigned context0 : 1; /* context 0 enabled */
-  unsigned context1 : 1; /* context 1 enabled */
+    LL_ZUNO_PortDesc source0;
+    LL_ZUNO_PortDesc source1;
+    LL_ZUNO_PortDesc dest;
+    uint8_t frames0;       /* ticks of context 0 */
+    uint8_t frames1;       /* ticks of context 1 */
+    unsigned context0 : 1; /* context 0 enabled */
+    unsigned context1 : 1; /* context 1 enabled */
 } LL_Switch_Conf;
 
 /* Field designators for route initialisers. */
-#define LL_Switch_Init_Dest() .dest
-#define LL_Switch_Init_Source(x) .source##x
+#define LL_Switch_Init_Dest()     .dest
+#define LL_Switch_Init_Source(x)  .source##x
 #define LL_Switch_Init_Context(x) .context##x
-#define LL_Switch_Init_Frames(x) .frames##x
+#define LL_Switch_Init_Frames(x)  .frames##x
 
 /* Returns the destination register value of a route. */
 uint32_t LL_Switch_RouteValue(const LL_Switch_Conf *route);

@@ -11,14 +11,14 @@ extern "C" {
 #define CACHE_RECORDER_CAPACITY 64u
 
 typedef enum {
-  CACHE_OP_NPU_CLEAN_INVALIDATE,
-  CACHE_OP_MCU_CLEAN,
+    CACHE_OP_NPU_CLEAN_INVALIDATE,
+    CACHE_OP_MCU_CLEAN,
 } CacheRecorderOp;
 
 typedef struct {
-  CacheRecorderOp op;
-  uintptr_t addr;
-  uint32_t size;
+    CacheRecorderOp op;
+    uintptr_t addr;
+    uint32_t size;
 } CacheRecorderCall;
 
 /* Forgets every recorded call. */

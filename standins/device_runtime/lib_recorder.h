@@ -7,10 +7,10 @@ extern "C" {
 #endif
 
 typedef struct {
-  unsigned int count; /* errors reported since the last reset */
-  int err;            /* the last one's code, source line and function */
-  int line;
-  const char *func;
+    unsigned int count; /* errors reported since the last reset */
+    int err;            /* the last one's code, source line and function */
+    int line;
+    const char *func;
 } LibRecorderError;
 
 /* Forgets every reported error. */

@@ -10,20 +10,20 @@
 extern "C" {
 #endif
 
-#define RUNTIME_RECORDER_CAPACITY 64u
+#define RUNTIME_RECORDER_CAPACITY        64u
 #define RUNTIME_RECORDER_SCRIPT_CAPACITY 16u
 
 typedef enum {
-  RT_CALL_RUNTIME_INIT,
-  RT_CALL_INIT_NETWORK,
-  RT_CALL_RUN_EPOCH_BLOCK,
-  RT_CALL_DEINIT_NETWORK,
-  RT_CALL_RUNTIME_DEINIT,
+    RT_CALL_RUNTIME_INIT,
+    RT_CALL_INIT_NETWORK,
+    RT_CALL_RUN_EPOCH_BLOCK,
+    RT_CALL_DEINIT_NETWORK,
+    RT_CALL_RUNTIME_DEINIT,
 } RuntimeRecorderOp;
 
 typedef struct {
-  RuntimeRecorderOp op;
-  const NN_Instance_TypeDef *instance; /* NULL for the runtime-wide calls */
+    RuntimeRecorderOp op;
+    const NN_Instance_TypeDef *instance; /* NULL for the runtime-wide calls */
 } RuntimeRecorderCall;
 
 /* Forgets every recorded call and scripts the results of the next count calls of

@@ -12,111 +12,111 @@ extern "C" {
 /* Array formats. S8, U8 and the IS_IO flag carry the library's own values; the other formats only need
  * to be distinct from them and from each other. */
 typedef uint32_t ai_array_format;
-#define AI_FMT_FLAG_IS_IO (1u << 27)
-#define AI_ARRAY_FORMAT_S8 0x00840440u
-#define AI_ARRAY_FORMAT_U8 0x00040440u
-#define AI_ARRAY_FORMAT_S16 0x00840850u
-#define AI_ARRAY_FORMAT_S32 0x00841060u
+#define AI_FMT_FLAG_IS_IO     (1u << 27)
+#define AI_ARRAY_FORMAT_S8    0x00840440u
+#define AI_ARRAY_FORMAT_U8    0x00040440u
+#define AI_ARRAY_FORMAT_S16   0x00840850u
+#define AI_ARRAY_FORMAT_S32   0x00841060u
 #define AI_ARRAY_FORMAT_FLOAT 0x01841070u
 
 /* Quantization-info flags: scale type combined with zero-point type. */
-#define AI_BUFFER_META_FLAG_SCALE_FLOAT 0x1u
+#define AI_BUFFER_META_FLAG_SCALE_FLOAT  0x1u
 #define AI_BUFFER_META_FLAG_ZEROPOINT_U8 0x2u
 #define AI_BUFFER_META_FLAG_ZEROPOINT_S8 0x4u
 
 /* Storage classes of the shape-like values. */
-#define AI_STORAGE_CLASS_SHAPE 1u
+#define AI_STORAGE_CLASS_SHAPE  1u
 #define AI_STORAGE_CLASS_STRIDE 2u
 
 #define AI_LAYER_FORMAT_CHANNEL_LAST_VALID 0x2u
-#define AI_UPSAMPLE_ZEROS 0x0u
+#define AI_UPSAMPLE_ZEROS                  0x0u
 
 typedef uint32_t ai_shape_dimension;
 typedef uint32_t ai_stride_dimension;
 
 typedef struct {
-  ai_array_format format;
-  uint32_t size; /* element count */
-  void *data;
-  void *data_start;
+    ai_array_format format;
+    uint32_t size; /* element count */
+    void *data;
+    void *data_start;
 } ai_array;
 
 typedef struct {
-  uint8_t storage_class;
-  uint8_t size;
-  ai_shape_dimension *data;
+    uint8_t storage_class;
+    uint8_t size;
+    ai_shape_dimension *data;
 } ai_shape;
 
 typedef struct {
-  uint8_t storage_class;
-  uint8_t size;
-  ai_stride_dimension *data;
+    uint8_t storage_class;
+    uint8_t size;
+    ai_stride_dimension *data;
 } ai_stride;
 
 /* A two-dimensional value, always in the order (W, H). */
 typedef struct {
-  ai_shape_dimension data[2];
+    ai_shape_dimension data[2];
 } ai_shape_2d;
 
 typedef struct {
-  const float *scale;
-  const void *zeropoint;
+    const float *scale;
+    const void *zeropoint;
 } ai_intq_info;
 
 typedef struct {
-  uint16_t flags;
-  uint16_t size; /* number of scale/zero-point pairs */
-  const ai_intq_info *info;
+    uint16_t flags;
+    uint16_t size; /* number of scale/zero-point pairs */
+    const ai_intq_info *info;
 } ai_intq_info_list;
 
 typedef struct {
-  uint16_t id;
-  uint8_t flags;
-  uint8_t data_arrays; /* number of data arrays behind the tensor */
+    uint16_t id;
+    uint8_t flags;
+    uint8_t data_arrays; /* number of data arrays behind the tensor */
 } ai_tensor_info;
 
 /* shape and stride are four-dimensional in the order B, C, W, H. */
 typedef struct {
-  const ai_intq_info_list *klass; /* quantization info, or none */
-  ai_tensor_info info;
-  ai_shape shape;
-  ai_stride stride;
-  ai_array *data;
+    const ai_intq_info_list *klass; /* quantization info, or none */
+    ai_tensor_info info;
+    ai_shape shape;
+    ai_stride stride;
+    ai_array *data;
 } ai_tensor;
 
 typedef struct {
-  uint32_t size;
-  uint32_t flags;
-  ai_tensor **tensor; /* size slots; an empty list points to one null slot */
-  const void *info;
+    uint32_t size;
+    uint32_t flags;
+    ai_tensor **tensor; /* size slots; an empty list points to one null slot */
+    const void *info;
 } ai_tensor_list;
 
 /* The four lists, in order: inputs, outputs, weights/parameters, scratch. */
 #define AI_TENSOR_CHAIN_SIZE 4u
 typedef struct {
-  uint32_t size;
-  ai_tensor_list *chain;
+    uint32_t size;
+    ai_tensor_list *chain;
 } ai_tensor_chain;
 
 typedef enum {
-  AI_LAYER_CONV2D_TYPE = 0x10,
-  AI_LAYER_GEMM_TYPE,
-  AI_LAYER_NL_TYPE,
-  AI_LAYER_UPSAMPLE_TYPE,
-  AI_LAYER_RESIZE_TYPE,
-  AI_LAYER_SM_TYPE,
-  AI_LAYER_ELTWISE_TYPE,
-  AI_LAYER_ELTWISE_INTEGER_TYPE,
-  AI_LAYER_POOL_TYPE,
-  AI_LAYER_ARGMINMAX_TYPE,
-  AI_LAYER_GATHER_TYPE,
-  AI_LAYER_REDUCE_TYPE,
-  AI_LAYER_INSTANCENORMALIZATION_TYPE,
-  AI_LAYER_NORM_TYPE,
-  AI_LAYER_LRN_TYPE,
-  AI_LAYER_TILE_TYPE,
-  AI_LAYER_CONCAT_TYPE,
-  AI_LAYER_DENSE_TYPE
+    AI_LAYER_CONV2D_TYPE = 0x10,
+    AI_LAYER_GEMM_TYPE,
+    AI_LAYER_NL_TYPE,
+    AI_LAYER_UPSAMPLE_TYPE,
+    AI_LAYER_RESIZE_TYPE,
+    AI_LAYER_SM_TYPE,
+    AI_LAYER_ELTWISE_TYPE,
+    AI_LAYER_ELTWISE_INTEGER_TYPE,
+    AI_LAYER_POOL_TYPE,
+    AI_LAYER_ARGMINMAX_TYPE,
+    AI_LAYER_GATHER_TYPE,
+    AI_LAYER_REDUCE_TYPE,
+    AI_LAYER_INSTANCENORMALIZATION_TYPE,
+    AI_LAYER_NORM_TYPE,
+    AI_LAYER_LRN_TYPE,
+    AI_LAYER_TILE_TYPE,
+    AI_LAYER_CONCAT_TYPE,
+    AI_LAYER_DENSE_TYPE
 } ai_layer_type;
 
 typedef struct ai_layer_ ai_layer;
@@ -124,17 +124,18 @@ typedef void (*ai_layer_forward_func)(ai_layer *layer);
 
 /* Fields every layer record starts with; a kind's record embeds it as its first member. */
 struct ai_layer_ {
-  uint32_t type; /* ai_layer_type */
-  uint32_t id;
-  uint32_t flags;
-  const void *klass;
-  void *network;
-  ai_layer *next;
-  ai_layer_forward_func forward;
-  ai_tensor_chain *tensors;
+    uint32_t type; /* ai_layer_type */
+    uint32_t id;
+    uint32_t flags;
+    const void *klass;
+    void *network;
+    ai_layer *next;
+    ai_layer_forward_func forward;
+    ai_tensor_chain *tensors;
 };
 
-typedef void (*ai_layer_nl_func)(const ai_tensor *out, const ai_tensor *in, uint32_t size, const ai_array *params);
+typedef void (*ai_layer_nl_func)(const ai_tensor *out, const ai_tensor *in, uint32_t size,
+                                 const ai_array *params);
 
 /* Element operations on one float element and on a buffer of floats. */
 typedef void (*ai_func_binary)(void *out, const void *a, const void *b);
@@ -143,139 +144,139 @@ typedef void (*ai_func_buffer)(void *out, const void *a, const void *b, uint32_t
 /* Quantized element operation on a buffer of 8-bit values: each side is dequantized with its own
  * scale and zero point, combined, and requantized with the output's. */
 typedef struct {
-  float scale_a, scale_b, scale_out;
-  int32_t zp_a, zp_b, zp_out;
+    float scale_a, scale_b, scale_out;
+    int32_t zp_a, zp_b, zp_out;
 } ai_eltwise_quant_params;
 typedef void (*ai_func_buffer_integer)(void *out, const void *a, const void *b, uint32_t count,
                                        const ai_eltwise_quant_params *params);
 
 typedef struct {
-  ai_layer base;
-  int32_t groups;
-  ai_shape_2d filter_stride;
-  ai_shape_2d dilation;
-  ai_shape filter_pad;
-  uint32_t in_ch_format;
-  uint32_t out_ch_format;
-  const ai_array *nl_params;
-  ai_layer_nl_func nl_func;
+    ai_layer base;
+    int32_t groups;
+    ai_shape_2d filter_stride;
+    ai_shape_2d dilation;
+    ai_shape filter_pad;
+    uint32_t in_ch_format;
+    uint32_t out_ch_format;
+    const ai_array *nl_params;
+    ai_layer_nl_func nl_func;
 } ai_layer_conv2d;
 
 typedef struct {
-  ai_layer base;
-  float alpha;
-  float beta;
-  uint8_t tA;
-  uint8_t tB;
+    ai_layer base;
+    float alpha;
+    float beta;
+    uint8_t tA;
+    uint8_t tB;
 } ai_layer_gemm;
 
 typedef struct {
-  ai_layer base;
-  const ai_array *nl_params;
+    ai_layer base;
+    const ai_array *nl_params;
 } ai_layer_nl;
 
 typedef struct {
-  ai_layer base;
-  uint32_t mode;
-  bool center;
-  const ai_array *scales;
-  uint8_t nearest_mode;
+    ai_layer base;
+    uint32_t mode;
+    bool center;
+    const ai_array *scales;
+    uint8_t nearest_mode;
 } ai_layer_upsample;
 
 typedef struct {
-  ai_layer base;
-  uint8_t coord_transf_mode;
-  float cubic_coeff_a;
-  bool exclude_outside;
-  float extrapol_val;
-  uint8_t mode;
-  uint8_t nearest_mode;
-  const ai_array *scales;
-  const ai_array *roi;
+    ai_layer base;
+    uint8_t coord_transf_mode;
+    float cubic_coeff_a;
+    bool exclude_outside;
+    float extrapol_val;
+    uint8_t mode;
+    uint8_t nearest_mode;
+    const ai_array *scales;
+    const ai_array *roi;
 } ai_layer_resize;
 
 typedef struct {
-  ai_layer base;
-  const ai_array *nl_params;
-  int16_t axis;
+    ai_layer base;
+    const ai_array *nl_params;
+    int16_t axis;
 } ai_layer_sm;
 
 typedef struct {
-  ai_layer base;
-  ai_func_binary operation;
-  ai_func_buffer buffer_operation;
+    ai_layer base;
+    ai_func_binary operation;
+    ai_func_buffer buffer_operation;
 } ai_layer_eltwise;
 
 typedef struct {
-  ai_layer base;
-  ai_func_binary operation;
-  ai_func_buffer_integer buffer_operation;
+    ai_layer base;
+    ai_func_binary operation;
+    ai_func_buffer_integer buffer_operation;
 } ai_layer_eltwise_integer;
 
 typedef struct {
-  ai_layer base;
-  ai_shape_2d pool_size;
-  ai_shape_2d pool_stride;
-  ai_shape pool_pad;
-  bool count_include_pad;
+    ai_layer base;
+    ai_shape_2d pool_size;
+    ai_shape_2d pool_stride;
+    ai_shape pool_pad;
+    bool count_include_pad;
 } ai_layer_pool;
 
 typedef struct {
-  ai_layer base;
-  int16_t axis;
-  int16_t select_last_index;
+    ai_layer base;
+    int16_t axis;
+    int16_t select_last_index;
 } ai_layer_argminmax;
 
 typedef struct {
-  ai_layer base;
-  int16_t axis;
-  const ai_tensor *indices;
+    ai_layer base;
+    int16_t axis;
+    const ai_tensor *indices;
 } ai_layer_gather;
 
 typedef struct {
-  ai_layer base;
-  const ai_array *neutral_value;
-  ai_func_binary operation;
+    ai_layer base;
+    const ai_array *neutral_value;
+    ai_func_binary operation;
 } ai_layer_reduce;
 
 typedef struct {
-  ai_layer base;
-  int32_t axis;
+    ai_layer base;
+    int32_t axis;
 } ai_layer_reduce_log_sum_exp;
 
 typedef struct {
-  ai_layer base;
-  float eps;
+    ai_layer base;
+    float eps;
 } ai_layer_instanceNormalization;
 
 typedef struct {
-  ai_layer base;
-  int8_t axis;
-  float exponent;
-  bool scale;
-  uint32_t norm_type;
+    ai_layer base;
+    int8_t axis;
+    float exponent;
+    bool scale;
+    uint32_t norm_type;
 } ai_layer_norm;
 
 typedef struct {
-  ai_layer base;
-  uint32_t local_size;
-  float k;
-  float alpha;
-  float beta;
+    ai_layer base;
+    uint32_t local_size;
+    float k;
+    float alpha;
+    float beta;
 } ai_layer_lrn;
 
 typedef struct {
-  ai_layer base;
-  const ai_array *repeats;
+    ai_layer base;
+    const ai_array *repeats;
 } ai_layer_tile;
 
 typedef struct {
-  ai_layer base;
-  uint32_t axis;
+    ai_layer base;
+    uint32_t axis;
 } ai_layer_concat;
 
 typedef struct {
-  ai_layer base;
+    ai_layer base;
 } ai_layer_dense;
 
 /* Element operations. */

@@ -13,23 +13,23 @@ extern "C" {
 
 /* One relocation identifier: its name and the word offsets it relocates. */
 typedef struct {
-  const char *name;
-  const uint32_t *offsets;
-  uint32_t num_offsets;
+    const char *name;
+    const uint32_t *offsets;
+    uint32_t num_offsets;
 } EcTestReloc;
 
 /* One debug entry: its text and word offset. */
 typedef struct {
-  const char *text;
-  uint32_t word_offset;
+    const char *text;
+    uint32_t word_offset;
 } EcTestDebug;
 
 /* Writes the image of a program of num_words words with the given relocations and debug entries
  * (none when their count is 0) into image, which holds capacity 64-bit words. Returns the image's
  * size in bytes, or 0 when it does not fit. */
 size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *words, uint32_t num_words,
-                           const EcTestReloc *relocs, uint32_t num_relocs,
-                           const EcTestDebug *debug, uint32_t num_debug);
+                           const EcTestReloc *relocs, uint32_t num_relocs, const EcTestDebug *debug,
+                           uint32_t num_debug);
 
 /* Byte offsets of the header fields, for tests that damage an image on purpose. */
 #define EC_TEST_RELOC_OFFSET_POS   4u

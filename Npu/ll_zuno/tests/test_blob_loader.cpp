@@ -15,11 +15,12 @@ const std::array<ECInstr, 5> kWords = {0x11, 0x22, 0x33, 0x44, 0x55};
 const uint32_t kOffsets13[2] = {1, 3};
 
 class BlobLoader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         EcTestReloc reloc = {"a", kOffsets13, 2};
-        ASSERT_EQ(ec_test_build_image(image.data(), image.size(), kWords.data(), 5, &reloc, 1, nullptr, 0), 76u);
+        ASSERT_EQ(ec_test_build_image(image.data(), image.size(), kWords.data(), 5, &reloc, 1, nullptr, 0),
+                  76u);
     }
 
     const uint8_t* File() const { return reinterpret_cast<const uint8_t*>(image.data()); }
@@ -55,9 +56,10 @@ TEST_F(BlobLoader, CopyProgramFailuresPrintTheirLine)
     unsigned int seven = 7;
     std::array<uint64_t, 4> buffer{};
     ECInstr* words = reinterpret_cast<ECInstr*>(buffer.data());
-    EXPECT_EQ(Printed([&] { return ec_copy_program(File(), words, &six); }, false),
-              "Error: Memory allocated for the Epoch Controller program is not sufficient (at least space for 7 "
-              "32-bit words must be allocated)\n");
+    EXPECT_EQ(
+        Printed([&] { return ec_copy_program(File(), words, &six); }, false),
+        "Error: Memory allocated for the Epoch Controller program is not sufficient (at least space for 7 "
+        "32-bit words must be allocated)\n");
     EXPECT_EQ(Printed([&] { return ec_copy_program(File(), words + 1, &seven); }, false),
               "Error: Memory allocated for the Epoch Controller program must be 8-byte aligned\n");
     EXPECT_EQ(Printed([&] { return ec_copy_program(File(), words, nullptr); }, false),
@@ -83,7 +85,8 @@ TEST_F(BlobLoader, DamagedImagesAreRefusedWithTheirMessage)
     };
     const Row rows[] = {
         {"file magic", 0, 0xECBF0021, "Error: Epoch Controller binary is invalid\n"},
-        {"program offset", EC_TEST_PROGRAM_OFFSET_POS, 0, "Error: Program section offset in binary file is invalid\n"},
+        {"program offset", EC_TEST_PROGRAM_OFFSET_POS, 0,
+         "Error: Program section offset in binary file is invalid\n"},
         {"program magic", 48, 0xCA057A7B, "Error: Invalid magic number of Epoch Controller program\n"},
         {"size word", 52, 0xFFFFFFFE,
          "Error: Size 4294967294 of the Epoch Controller program in binary file is invalid\n"},
@@ -94,9 +97,10 @@ TEST_F(BlobLoader, DamagedImagesAreRefusedWithTheirMessage)
         Set(row.pos, row.value);
         unsigned int size = 16;
         std::array<uint64_t, 8> buffer{};
-        EXPECT_EQ(Printed([&] { return ec_copy_program(File(), reinterpret_cast<ECInstr*>(buffer.data()), &size); },
-                          false),
-                  row.message);
+        EXPECT_EQ(
+            Printed([&] { return ec_copy_program(File(), reinterpret_cast<ECInstr*>(buffer.data()), &size); },
+                    false),
+            row.message);
         EXPECT_EQ(buffer, (std::array<uint64_t, 8>{}));
         EXPECT_EQ(size, 16u);
     }
@@ -110,15 +114,17 @@ TEST_F(BlobLoader, CopyRelocTableFailuresPrintTheirLine)
     EXPECT_EQ(Printed([&] { return ec_copy_reloc_table(File(), nullptr, &size); }, true), "");
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(Printed([&] { return ec_copy_reloc_table(File(), table.data(), &seven); }, false),
-              "Error: Memory allocated for the relocation table of the Epoch Controller program is not sufficient (at "
+              "Error: Memory allocated for the relocation table of the Epoch Controller program is not "
+              "sufficient (at "
               "least space for 8 32-bit words must be allocated)\n");
     EXPECT_EQ(Printed([&] { return ec_copy_reloc_table(File(), table.data(), nullptr); }, false),
               "Error: Size of memory allocated for the relocation table of the Epoch Controller has not been "
               "specified\n");
     auto* misaligned = reinterpret_cast<ECFileEntry*>(reinterpret_cast<uint8_t*>(table.data()) + 2);
-    EXPECT_EQ(Printed([&] { return ec_copy_reloc_table(File(), misaligned, &size); }, false),
-              "Error: Memory allocated for the relocation table of the Epoch Controller program must be 4-byte "
-              "aligned\n");
+    EXPECT_EQ(
+        Printed([&] { return ec_copy_reloc_table(File(), misaligned, &size); }, false),
+        "Error: Memory allocated for the relocation table of the Epoch Controller program must be 4-byte "
+        "aligned\n");
     EXPECT_EQ(table, (std::array<ECFileEntry, 16>{}));
 
     Set(EC_TEST_DEBUG_OFFSET_POS, 46);
@@ -183,10 +189,8 @@ TEST_F(BlobLoader, RelocMovesTheWordsOfOneRelocation)
         ECInstr word3;
     };
     const Row rows[] = {
-        {0x20000000, 0x20000022, 0x20000044},
-        {0x20001000, 0x20001022, 0x20001044},
-        {0x20001000, 0x20001022, 0x20001044},
-        {0x00000010, 0x00000032, 0x00000054},
+        {0x20000000, 0x20000022, 0x20000044}, {0x20001000, 0x20001022, 0x20001044},
+        {0x20001000, 0x20001022, 0x20001044}, {0x00000010, 0x00000032, 0x00000054},
         {0xFFFFFFF0, 0x00000012, 0x00000034},
     };
     ECAddr prev = 0;
@@ -228,13 +232,17 @@ TEST_F(BlobLoader, RelocFailuresPrintTheirLineAndChangeNothing)
         {"no table", nullptr, 0, 0x200,
          "Error: Cannot relocate because the pointer to the Epoch Controller relocation table is invalid\n"},
         {"index at N", table, 1, 0x200,
-         "Error: Relocation index 1 is out of range (the Epoch Controller relocation table holds 1 relocations)\n"},
+         "Error: Relocation index 1 is out of range (the Epoch Controller relocation table holds 1 "
+         "relocations)\n"},
         {"index at N, base unchanged", table, 1, 0x100,
-         "Error: Relocation index 1 is out of range (the Epoch Controller relocation table holds 1 relocations)\n"},
+         "Error: Relocation index 1 is out of range (the Epoch Controller relocation table holds 1 "
+         "relocations)\n"},
         {"word beyond the program", beyond.data(), 0, 0x200,
          "Error: Relocated word 5 lies beyond the 5 words of the Epoch Controller program\n"},
-        {"array inside the entries", inside.data(), 0, 0x200, "Error: Offset 12 in Epoch Controller binary is invalid\n"},
-        {"array not word aligned", misaligned.data(), 0, 0x200, "Error: Offset 18 in Epoch Controller binary is invalid\n"},
+        {"array inside the entries", inside.data(), 0, 0x200,
+         "Error: Offset 12 in Epoch Controller binary is invalid\n"},
+        {"array not word aligned", misaligned.data(), 0, 0x200,
+         "Error: Offset 18 in Epoch Controller binary is invalid\n"},
         {"more words than the program", too_many.data(), 0, 0x200,
          "Error: Relocation lists 6 words but the Epoch Controller program holds only 5\n"},
     };
@@ -269,8 +277,9 @@ TEST_F(BlobLoader, RelocByIdFindsTheFirstEntryOfAName)
 
     EXPECT_EQ(Printed([&] { return ec_reloc_by_id(table, Program(), "pools", 0x2000, &prev); }, false),
               "Error: Relocation symbol 'pools' not found in Epoch Controller relocation table\n");
-    EXPECT_EQ(Printed([&] { return ec_reloc_by_id(nullptr, Program(), "pool", 0x2000, &prev); }, false),
-              "Error: Cannot relocate because the pointer to the Epoch Controller relocation table is invalid\n");
+    EXPECT_EQ(
+        Printed([&] { return ec_reloc_by_id(nullptr, Program(), "pool", 0x2000, &prev); }, false),
+        "Error: Cannot relocate because the pointer to the Epoch Controller relocation table is invalid\n");
     EXPECT_EQ(Printed([&] { return ec_reloc_by_id(table, Program(), nullptr, 0x2000, &prev); }, false),
               "Error: Cannot relocate because the relocation symbol name is invalid\n");
     EXPECT_EQ(prev, 0x1000u);

@@ -13,7 +13,8 @@ namespace {
 const uint32_t kShape1111[4] = {1, 1, 1, 1};
 const uint32_t kShape1551[4] = {1, 5, 5, 1};
 
-LL_LIB_TensorInfo_TypeDef Tensor(void* data, uint32_t bytes, Buffer_DataType_TypeDef type, const uint32_t* shape)
+LL_LIB_TensorInfo_TypeDef Tensor(void* data, uint32_t bytes, Buffer_DataType_TypeDef type,
+                                 const uint32_t* shape)
 {
     LL_LIB_TensorInfo_TypeDef t{};
     t.name = "t";
@@ -27,7 +28,7 @@ LL_LIB_TensorInfo_TypeDef Tensor(void* data, uint32_t bytes, Buffer_DataType_Typ
 }
 
 class ConvInteger : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         lib_recorder_reset();

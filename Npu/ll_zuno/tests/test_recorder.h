@@ -1,4 +1,5 @@
-// Test recorder for the driver tests: the ec_trace_* recording entry points, each access kept as one line of EC assembly text.
+// Test recorder for the driver tests: the ec_trace_* recording entry points, each access kept as one line of
+// EC assembly text.
 #ifndef LL_ZUNO_TEST_RECORDER_H
 #define LL_ZUNO_TEST_RECORDER_H
 
@@ -38,8 +39,8 @@ std::string Literal(const std::string &text);
 
 // Fixture that gives each test a register space and an empty recording.
 class RecorderTest : public ::testing::Test {
- protected:
-  void SetUp() override;
+  protected:
+    void SetUp() override;
 };
 
 #endif  // LL_ZUNO_TEST_RECORDER_H

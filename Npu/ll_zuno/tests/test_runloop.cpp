@@ -8,7 +8,7 @@
 
 namespace {
 
-const NN_Interface_TypeDef kNetwork = {"net", nullptr, nullptr, nullptr, nullptr, nullptr,
+const NN_Interface_TypeDef kNetwork = {"net",   nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr};
 
 std::vector<RuntimeRecorderOp> RecordedOps(const NN_Instance_TypeDef* instance)
@@ -51,9 +51,10 @@ TEST(RunLoop, PollsUntilDoneThenTearsDown)
 
 TEST(RunLoopDeathTest, NullInstanceStopsInTheFirstAssertion)
 {
-    EXPECT_DEATH(LL_ZUNO_RT_Main(nullptr),
-                 "ll_zuno_runloop\\.c:47: LL_ZUNO_RT_Main: Assertion `network_instance != \\(\\(void \\*\\)0\\)' "
-                 "failed");
+    EXPECT_DEATH(
+        LL_ZUNO_RT_Main(nullptr),
+        "ll_zuno_runloop\\.c:47: LL_ZUNO_RT_Main: Assertion `network_instance != \\(\\(void \\*\\)0\\)' "
+        "failed");
 }
 
 TEST(RunLoopDeathTest, NullNetworkStopsInTheSecondAssertion)

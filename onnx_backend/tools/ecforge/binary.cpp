@@ -113,7 +113,8 @@ std::string Binary::RelocTableToString(std::string const& prefix) const
 {
     std::string text;
     for (auto const& entry : reloc_table) {
-        text += prefix + "id: " + entry.first + ", offsets: [ " + StringUtils::Print(entry.second, ", ", "") + " ]\n";
+        text += prefix + "id: " + entry.first + ", offsets: [ " + StringUtils::Print(entry.second, ", ", "") +
+                " ]\n";
     }
     return text;
 }

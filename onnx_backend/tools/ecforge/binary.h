@@ -12,7 +12,7 @@ namespace EpochController {
 class BinaryFile;
 
 class Binary {
-public:
+  public:
     // Relocation identifier -> ascending word offsets whose value is relative to that symbol.
     // Identifiers are ordered byte-wise; the position of an identifier in this order is its
     // relocation index.
@@ -62,7 +62,7 @@ public:
     // Replaces the contents with those of a raw EC binary file.
     void FromFile(std::string const& file_name);
 
-private:
+  private:
     std::vector<uint32_t> program;
     RelocTable reloc_table;
     DebugInfo debug_info;

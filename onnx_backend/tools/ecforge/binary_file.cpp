@@ -20,9 +20,10 @@ namespace {
 // Closes a stdio stream on every path out of a writer; `Close` reports whether the buffered
 // bytes reached the file.
 class StdioFile {
-public:
+  public:
     StdioFile(std::string const& name, char const* mode) : file(std::fopen(name.c_str(), mode)) {}
-    ~StdioFile() {
+    ~StdioFile()
+    {
         if (file != nullptr) {
             std::fclose(file);
         }
@@ -31,19 +32,21 @@ public:
     StdioFile& operator=(StdioFile const&) = delete;
 
     FILE* Get() const { return file; }
-    bool Close() {
+    bool Close()
+    {
         FILE* const closing = file;
         file = nullptr;
         return std::fclose(closing) == 0;
     }
 
-private:
+  private:
     FILE* file;
 };
 
 }  // namespace
 
-BinaryFile::BinaryFile(std::size_t size) : size(size) {
+BinaryFile::BinaryFile(std::size_t size) : size(size)
+{
     FATAL_IF(size == 0);
     FATAL_IF((size % 4) != 0);
     buffer = std::make_unique<uint8_t[]>(GetNumWords() * 8);  // value-initialised: all zero
@@ -52,13 +55,15 @@ BinaryFile::BinaryFile(std::size_t size) : size(size) {
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : size(other.size), buffer(std::move(other.buffer)), content(other.content), pos(other.pos) {
+    : size(other.size), buffer(std::move(other.buffer)), content(other.content), pos(other.pos)
+{
     other.size = 0;
     other.content = nullptr;
     other.pos = nullptr;
 }
 
-BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept
+{
     if (this != &other) {
         size = other.size;
         buffer = std::move(other.buffer);
@@ -71,15 +76,18 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
-std::size_t BinaryFile::GetPos() const {
+std::size_t BinaryFile::GetPos() const
+{
     return static_cast<std::size_t>(pos - content);
 }
 
-std::vector<uint8_t> BinaryFile::GetBytes() const {
+std::vector<uint8_t> BinaryFile::GetBytes() const
+{
     return std::vector<uint8_t>(content, pos);
 }
 
-void BinaryFile::Pad(unsigned int num) {
+void BinaryFile::Pad(unsigned int num)
+{
     FATAL_IF((size_t)((pos + num) - content) > size);
     // The buffer starts zero-filled and is written once, front to back.
     pos += num;
@@ -89,7 +97,8 @@ namespace {
 
 // Stores `value` at `out` least significant byte first.
 template <class T>
-void StoreLittleEndian(uint8_t* out, T value) {
+void StoreLittleEndian(uint8_t* out, T value)
+{
     for (std::size_t i = 0; i < sizeof(T); ++i) {
         out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
     }
@@ -97,14 +106,16 @@ void StoreLittleEndian(uint8_t* out, T value) {
 
 }  // namespace
 
-void BinaryFile::Write(uint32_t value) {
+void BinaryFile::Write(uint32_t value)
+{
     using T = uint32_t;
     FATAL_IF((size_t)((pos + sizeof(T)) - content) > size);
     StoreLittleEndian(pos, value);
     pos += sizeof(T);
 }
 
-void BinaryFile::Write(std::vector<uint8_t> const& values) {
+void BinaryFile::Write(std::vector<uint8_t> const& values)
+{
     using T = uint8_t;
     FATAL_IF((size_t)((pos + sizeof(T) * values.size()) - content) > size);
     for (uint8_t const value : values) {
@@ -112,7 +123,8 @@ void BinaryFile::Write(std::vector<uint8_t> const& values) {
     }
 }
 
-void BinaryFile::Write(std::vector<uint32_t> const& values) {
+void BinaryFile::Write(std::vector<uint32_t> const& values)
+{
     using T = uint32_t;
     FATAL_IF((size_t)((pos + sizeof(T) * values.size()) - content) > size);
     for (uint32_t const value : values) {
@@ -121,7 +133,8 @@ void BinaryFile::Write(std::vector<uint32_t> const& values) {
     }
 }
 
-uint64_t BinaryFile::GetWord(std::size_t index) const {
+uint64_t BinaryFile::GetWord(std::size_t index) const
+{
     uint64_t word = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         word |= static_cast<uint64_t>(content[8 * index + i]) << (8 * i);
@@ -129,7 +142,8 @@ uint64_t BinaryFile::GetWord(std::size_t index) const {
     return word;
 }
 
-void BinaryFile::SaveRaw(std::string const& file_name) const {
+void BinaryFile::SaveRaw(std::string const& file_name) const
+{
     if (!IsComplete()) {
         throw BaseError("Binary file can be saved to '" + file_name +
                         "' file only after entirely creating its content");
@@ -150,7 +164,8 @@ void BinaryFile::SaveRaw(std::string const& file_name) const {
     }
 }
 
-void BinaryFile::SaveC(std::string const& file_name, std::string const& array_name) const {
+void BinaryFile::SaveC(std::string const& file_name, std::string const& array_name) const
+{
     if (!IsComplete()) {
         throw BaseError("Binary file can be saved to '" + file_name +
                         "' file only after entirely creating its content");
@@ -167,7 +182,8 @@ void BinaryFile::SaveC(std::string const& file_name, std::string const& array_na
 }
 
 void BinaryFile::SaveC(std::string const& array_name, std::string const& qualifiers, bool emit_length,
-                       bool emit_include, bool values_only, std::ostream& os) const {
+                       bool emit_include, bool values_only, std::ostream& os) const
+{
     if (!IsComplete()) {
         throw BaseError("Binary file can be saved only after entirely creating its content");
     }
@@ -178,7 +194,8 @@ void BinaryFile::SaveC(std::string const& array_name, std::string const& qualifi
 }
 
 void BinaryFile::WriteC(std::string const& array_name, std::string const& qualifiers, bool emit_length,
-                        bool emit_include, bool values_only, std::ostream& os) const {
+                        bool emit_include, bool values_only, std::ostream& os) const
+{
     std::size_t const num_words = GetNumWords();
     if (!values_only) {
         if (emit_include) {

@@ -44,7 +44,7 @@ constexpr std::size_t kProgramWords = 8;
 // A complete EC binary file being built in memory, written front to back; `GetPos` equals
 // the size once the image is complete. Owns its buffer; moved, never copied.
 class BinaryFile {
-public:
+  public:
     // Creates a zero-filled image of `size` bytes (a non-zero multiple of 4) with the write position at 0.
     explicit BinaryFile(std::size_t size);
     BinaryFile(BinaryFile&& other) noexcept;
@@ -81,7 +81,7 @@ public:
     void SaveC(std::string const& array_name, std::string const& qualifiers, bool emit_length,
                bool emit_include, bool values_only, std::ostream& os) const;
 
-private:
+  private:
     // Number of 64-bit words that hold the image.
     std::size_t GetNumWords() const { return (size - 1) / 8 + 1; }
     // Returns the 64-bit word `index`: bytes 8 * index to 8 * index + 7, little-endian.

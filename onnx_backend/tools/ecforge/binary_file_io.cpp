@@ -19,7 +19,8 @@ namespace Layout = BinaryFileLayout;
 namespace {
 
 // Stores the 32-bit field `value` little-endian at byte `j` of `section` and returns the next byte.
-std::size_t PutField(std::vector<uint8_t>& section, std::size_t j, ::ECFileEntry value) {
+std::size_t PutField(std::vector<uint8_t>& section, std::size_t j, ::ECFileEntry value)
+{
     for (std::size_t i = 0; i < Layout::kFieldSize; ++i) {
         section[j + i] = static_cast<uint8_t>(value >> (8 * i));
     }
@@ -27,7 +28,8 @@ std::size_t PutField(std::vector<uint8_t>& section, std::size_t j, ::ECFileEntry
 }
 
 // Stores `text` and its terminating zero byte at byte `j` and returns the next byte.
-std::size_t PutString(std::vector<uint8_t>& section, std::size_t j, std::string const& text) {
+std::size_t PutString(std::vector<uint8_t>& section, std::size_t j, std::string const& text)
+{
     for (char const c : text) {
         section[j++] = static_cast<uint8_t>(c);
     }
@@ -36,19 +38,23 @@ std::size_t PutString(std::vector<uint8_t>& section, std::size_t j, std::string 
 }
 
 // Appends zero bytes up to the section alignment.
-void PadSection(std::vector<uint8_t>& section) {
+void PadSection(std::vector<uint8_t>& section)
+{
     std::size_t const rest = section.size() % Layout::kSectionAlign;
     if (rest != 0) {
         section.resize(section.size() + Layout::kSectionAlign - rest, 0);
     }
 }
 
-bool EndsWith(std::string const& text, std::string const& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool EndsWith(std::string const& text, std::string const& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Prints the notice that a header was asked to be left out but has to stay.
-void WarnHeaderKept(bool has_relocs, bool has_debug) {
+void WarnHeaderKept(bool has_relocs, bool has_debug)
+{
     std::string text = "\nWarning: Could not remove header because there ";
     text += (has_relocs && has_debug) ? "are " : "is ";
     if (has_relocs) {
@@ -67,7 +73,8 @@ void WarnHeaderKept(bool has_relocs, bool has_debug) {
 
 }  // namespace
 
-BinaryFile Binary::GetBinaryFile(bool remove_header) const {
+BinaryFile Binary::GetBinaryFile(bool remove_header) const
+{
     bool const has_relocs = !reloc_table.empty();
     bool const has_debug = !debug_info.empty();
     ::ECFileEntry const num_words = static_cast<::ECFileEntry>(program.size());
@@ -176,7 +183,8 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const {
     return file;
 }
 
-void Binary::ToFile(std::string const& file_name, bool remove_header) const {
+void Binary::ToFile(std::string const& file_name, bool remove_header) const
+{
     BinaryFile const file = GetBinaryFile(remove_header);
     if (file_name.size() > 4 && EndsWith(file_name, ".bin")) {
         file.SaveRaw(file_name);
@@ -192,11 +200,12 @@ namespace {
 // Reads the fields of one raw EC binary file; every read reports success instead of throwing,
 // so that the caller attaches the message of the field it was reading.
 class RawFileReader {
-public:
+  public:
     // The whole file is read at once: the reader jumps between sections and strings, and every
     // jump of a stdio stream drops its buffer and reads it again. It reads to the end instead of
     // trusting the size a seek reports: a directory reports a size no read delivers, a pipe none.
-    explicit RawFileReader(std::string const& file_name) {
+    explicit RawFileReader(std::string const& file_name)
+    {
         FILE* const file = std::fopen(file_name.c_str(), "rb");
         if (file == nullptr) {
             return;
@@ -217,7 +226,8 @@ public:
 
     // Moves to byte `offset` of the file; as with any stream, a position past the end is
     // accepted and the next read fails.
-    bool Seek(uint64_t offset) {
+    bool Seek(uint64_t offset)
+    {
         if (offset > static_cast<uint64_t>(LONG_MAX)) {
             return false;
         }
@@ -228,7 +238,8 @@ public:
     // Returns the current byte offset.
     uint64_t Tell() const { return pos; }
 
-    bool ReadField(::ECFileEntry& value) {
+    bool ReadField(::ECFileEntry& value)
+    {
         if (Available() < Layout::kFieldSize) {
             pos = bytes.size();
             return false;
@@ -240,7 +251,8 @@ public:
 
     // Reads up to `count` fields, never more than the file still holds, appending them to
     // `values`; returns the number of complete fields read.
-    std::size_t ReadFields(uint64_t count, std::vector<uint32_t>& values) {
+    std::size_t ReadFields(uint64_t count, std::vector<uint32_t>& values)
+    {
         uint64_t const available = Available() / Layout::kFieldSize;
         std::size_t const got = static_cast<std::size_t>(count < available ? count : available);
         values.reserve(values.size() + got);
@@ -257,7 +269,8 @@ public:
     // of their own, so all of them together, zero bytes included, fit in the file; a damaged file
     // whose entries point into one long string again and again would otherwise take time and
     // memory that grow with the square of its size.
-    StringRead ReadString(std::string& text) {
+    StringRead ReadString(std::string& text)
+    {
         text.clear();
         for (;;) {
             if (pos >= bytes.size()) {
@@ -275,10 +288,11 @@ public:
         }
     }
 
-private:
+  private:
     uint64_t Available() const { return pos < bytes.size() ? bytes.size() - pos : 0; }
 
-    ::ECFileEntry FieldAt(std::size_t at) const {
+    ::ECFileEntry FieldAt(std::size_t at) const
+    {
         ::ECFileEntry value = 0;
         for (std::size_t i = 0; i < Layout::kFieldSize; ++i) {
             value |= static_cast<::ECFileEntry>(bytes[at + i]) << (8 * i);
@@ -294,7 +308,8 @@ private:
 
 }  // namespace
 
-void Binary::FromFile(std::string const& file_name) {
+void Binary::FromFile(std::string const& file_name)
+{
     program.clear();
     reloc_table.clear();
     debug_info.clear();
@@ -303,11 +318,12 @@ void Binary::FromFile(std::string const& file_name) {
     auto fail = [&file_name, &in_file](std::string const& what) {
         throw BaseError(what + " '" + file_name + in_file);
     };
-    auto fail_entry = [&file_name, &in_file](std::string const& what, std::size_t i, std::string const& rest) {
+    auto fail_entry = [&file_name, &in_file](std::string const& what, std::size_t i,
+                                             std::string const& rest) {
         throw BaseError(what + " " + std::to_string(i) + " " + rest + " '" + file_name + in_file);
     };
-    auto check_string = [&fail_entry, &file_name, &in_file](RawFileReader::StringRead read, std::string const& what,
-                                                            std::size_t i) {
+    auto check_string = [&fail_entry, &file_name, &in_file](RawFileReader::StringRead read,
+                                                            std::string const& what, std::size_t i) {
         if (read == RawFileReader::StringRead::kEnd) {
             fail_entry(what, i, "from");
         }
@@ -418,7 +434,8 @@ void Binary::FromFile(std::string const& file_name) {
             if (!file.Seek(uint64_t{debug_offset} + entries[i].first)) {
                 fail_entry("Cannot read string associated with debug information", i, "from");
             }
-            check_string(file.ReadString(text), "Cannot read the string associated with debug information", i);
+            check_string(file.ReadString(text), "Cannot read the string associated with debug information",
+                         i);
             debug_info[entries[i].second] = text;
         }
     }

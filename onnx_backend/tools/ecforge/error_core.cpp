@@ -87,7 +87,8 @@ std::string BaseError::ToString() const
     if (!text.empty()) {
         FATAL_IF(pos != UINT_MAX, false);
         lines = StringUtils::GetNumOfLines(text);
-        StringUtils::GetLineAndCol(text, static_cast<unsigned>(std::min<std::size_t>(pos, text.size())), &l, &c);
+        StringUtils::GetLineAndCol(text, static_cast<unsigned>(std::min<std::size_t>(pos, text.size())), &l,
+                                   &c);
     }
 
     std::string report;
@@ -129,7 +130,8 @@ std::string BaseError::ToString() const
     return report;
 }
 
-void BaseError::Print(std::string const& text, FILE* stream, std::string const& prefix, bool prefix_every_line)
+void BaseError::Print(std::string const& text, FILE* stream, std::string const& prefix,
+                      bool prefix_every_line)
 {
     if (prefix_every_line) {
         StringUtils::Print(stream, text, prefix, true, true);

@@ -7,7 +7,7 @@
 #include <string>
 
 class BaseError {
-public:
+  public:
     // Builds an error without messages, text, position or line.
     BaseError() = default;
     // Builds an error holding `msg` (see AddMsg).
@@ -39,7 +39,8 @@ public:
 
     // Writes `text` and a final line feed to `stream`, with `prefix` on every line or, without
     // `prefix_every_line`, on the first line and the following lines indented under it.
-    static void Print(std::string const& text, FILE* stream, std::string const& prefix, bool prefix_every_line);
+    static void Print(std::string const& text, FILE* stream, std::string const& prefix,
+                      bool prefix_every_line);
 
     // Returns the messages, most general first.
     std::list<std::string> const& GetMsgs() const { return msgs; }
@@ -52,7 +53,7 @@ public:
     // Returns the zero-based line in the file, UINT_MAX when unset.
     unsigned GetLine() const { return line; }
 
-private:
+  private:
     std::list<std::string> msgs;
     std::string text;
     unsigned pos = UINT_MAX;

@@ -219,7 +219,8 @@ std::string InstrReadWriteLsbMsb::ToAsm() const
     return InstrReadWrite::ToAsm() + lsb_msb->ToAsm();
 }
 
-void InstrReadWriteLsbMsb::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id, LsbMsb*& lsb_msb)
+void InstrReadWriteLsbMsb::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id,
+                                   LsbMsb*& lsb_msb)
 {
     InstrReadWrite::FromAsm(parser, ip_id, reg_id);
     lsb_msb = LsbMsb::FromAsm(parser);
@@ -230,8 +231,8 @@ std::string InstrReadWriteLsbMsbValue::ToAsm() const
     return InstrReadWriteLsbMsb::ToAsm() + " " + value->ToAsm();
 }
 
-void InstrReadWriteLsbMsbValue::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id, LsbMsb*& lsb_msb,
-                                        RelocValue*& value)
+void InstrReadWriteLsbMsbValue::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id,
+                                        LsbMsb*& lsb_msb, RelocValue*& value)
 {
     LsbMsb* range = nullptr;
     InstrReadWriteLsbMsb::FromAsm(parser, ip_id, reg_id, range);
@@ -240,7 +241,8 @@ void InstrReadWriteLsbMsbValue::FromAsm(SimpleTextParser& parser, uint8_t& ip_id
     lsb_msb = range_owner.release();
 }
 
-void InstrReadWriteLsbMsbValue::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id, RelocValue*& value)
+void InstrReadWriteLsbMsbValue::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id,
+                                        RelocValue*& value)
 {
     InstrReadWrite::FromAsm(parser, ip_id, reg_id);
     value = RelocValue::FromAsm(parser);
@@ -297,7 +299,8 @@ Burst* BurstFromAsm(SimpleTextParser& parser)
     std::vector<std::unique_ptr<RelocValue const>> owned;
     while (!parser.IsFinished()) {
         if (owned.size() == InstrBurstWrite::kMaxValues) {
-            parser.ThrowError("Too many burst values: at most " + Dec(InstrBurstWrite::kMaxValues) + " are allowed");
+            parser.ThrowError("Too many burst values: at most " + Dec(InstrBurstWrite::kMaxValues) +
+                              " are allowed");
         }
         owned.emplace_back(RelocValue::FromAsm(parser));
     }
@@ -364,8 +367,9 @@ InstrWriteField* InstrWriteField::FromAsm(SimpleTextParser& parser)
     unsigned const msb = ParseOptionalMsb(parser, lsb, std::min(lsb + kMaxWriteFieldWidth - 1, kMaxBit));
     parser.ParseChar({']'});
     unsigned const value = parser.ParseUInt("value", 0, 255);
-    return new InstrWriteField(static_cast<uint8_t>(ip_id), static_cast<uint8_t>(reg_id), static_cast<uint8_t>(lsb),
-                               static_cast<uint8_t>(msb - lsb + 1), static_cast<uint8_t>(value));
+    return new InstrWriteField(static_cast<uint8_t>(ip_id), static_cast<uint8_t>(reg_id),
+                               static_cast<uint8_t>(lsb), static_cast<uint8_t>(msb - lsb + 1),
+                               static_cast<uint8_t>(value));
 }
 
 std::string InstrMod::ToAsm() const

@@ -198,7 +198,8 @@ uint32_t InstrReadWriteLsbMsb::ToBinaryFirstWord(uint32_t word, uint8_t opcode) 
     return lsb_msb->ToBinary(InstrReadWrite::ToBinaryFirstWord(word, opcode));
 }
 
-void InstrReadWriteLsbMsb::FromBinaryFirstWord(uint32_t word, uint8_t& ip_id, uint16_t& reg_id, LsbMsb*& lsb_msb)
+void InstrReadWriteLsbMsb::FromBinaryFirstWord(uint32_t word, uint8_t& ip_id, uint16_t& reg_id,
+                                               LsbMsb*& lsb_msb)
 {
     InstrReadWrite::FromBinaryFirstWord(word, ip_id, reg_id);
     lsb_msb = LsbMsb::FromBinary(word);
@@ -229,8 +230,8 @@ void InstrPoll::ToBinary(Binary& binary) const
 void InstrBurstWrite::ToBinary(Binary& binary) const
 {
     FATAL_IF(values.size() >= (1 << 11));
-    binary.AddWord(InstrReadWrite::ToBinaryFirstWord(RegisterWord::kBurstCount.Put(static_cast<uint32_t>(values.size())),
-                                                     OpcodeByte(GetOpcode())));
+    binary.AddWord(InstrReadWrite::ToBinaryFirstWord(
+        RegisterWord::kBurstCount.Put(static_cast<uint32_t>(values.size())), OpcodeByte(GetOpcode())));
     for (auto const& value : values) {
         value->ToBinary(binary);
     }
@@ -240,8 +241,8 @@ namespace {
 
 // Reads unit, register and an ordered range from the first word at `pos`, after making sure
 // that all `count` words of the instruction are in the program.
-void DecodeRangeAccess(Binary const& binary, unsigned pos, std::size_t count, uint8_t& ip_id, uint16_t& reg_id,
-                       std::unique_ptr<LsbMsb>& lsb_msb)
+void DecodeRangeAccess(Binary const& binary, unsigned pos, std::size_t count, uint8_t& ip_id,
+                       uint16_t& reg_id, std::unique_ptr<LsbMsb>& lsb_msb)
 {
     RequireWords(binary, pos, count);
     LsbMsb* range = nullptr;
@@ -274,7 +275,8 @@ Burst* DecodeBurst(Binary const& binary, unsigned& pos)
     std::size_t const left = WordsLeft(binary, pos);
     if (left < 1u + count) {
         throw BaseError(AtOffset(pos) + "the program ends after " + std::to_string(left) + " of the " +
-                        std::to_string(1u + count) + " words of a burst (count " + std::to_string(count) + ")");
+                        std::to_string(1u + count) + " words of a burst (count " + std::to_string(count) +
+                        ")");
     }
     unsigned next = pos + 1;
     std::vector<RelocValue const*> values;

@@ -10,10 +10,14 @@ namespace {
 
 // Mnemonics of the EC opcodes 0 to 31; unassigned codes have none.
 char const* const kMnemonics[32] = {
-    "write", "writefield", "burstwrite", "burstwriteinc", "poll", "load", "loadclr", "mod",
-    "modclr", "store", "wfi", "wft", "irq", "irqna", "", "",
-    "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "label", "restart", "stop",
+    "write",  "writefield", "burstwrite", "burstwriteinc",
+    "poll",   "load",       "loadclr",    "mod",
+    "modclr", "store",      "wfi",        "wft",
+    "irq",    "irqna",      "",           "",
+    "",       "",           "",           "",
+    "",       "",           "",           "",
+    "",       "",           "",           "",
+    "",       "label",      "restart",    "stop",
 };
 
 std::vector<std::unique_ptr<RelocValue const>> TakeValues(std::vector<RelocValue const*> const& values)
@@ -115,7 +119,8 @@ bool InstrReadWrite::IsEqual(InstrBase const* other) const
 // beyond 2049 words before the count check below can run.
 InstrBurstWrite::InstrBurstWrite(Opcode opcode, uint8_t ip_id, uint16_t reg_id,
                                  std::vector<RelocValue const*> const& values)
-    : InstrReadWrite(opcode, static_cast<uint16_t>(values.size() + 1), ip_id, reg_id), values(TakeValues(values))
+    : InstrReadWrite(opcode, static_cast<uint16_t>(values.size() + 1), ip_id, reg_id),
+      values(TakeValues(values))
 {
     FATAL_IF(values.size() >= (1 << 11));
 }
@@ -154,7 +159,8 @@ bool InstrBurstWrite::IsEqual(InstrBase const* other) const
     return true;
 }
 
-InstrBurstWriteInc::InstrBurstWriteInc(uint8_t ip_id, uint16_t reg_id, std::vector<RelocValue const*> const& values)
+InstrBurstWriteInc::InstrBurstWriteInc(uint8_t ip_id, uint16_t reg_id,
+                                       std::vector<RelocValue const*> const& values)
     : InstrBurstWrite(OP_BURSTWRITEINC, ip_id, reg_id, values)
 {
 }
@@ -207,8 +213,9 @@ InstrStore* InstrStore::Copy() const
     return new InstrStore(GetIpId(), GetRegId(), GetLsbMsb().Copy());
 }
 
-InstrReadWriteLsbMsbValue::InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
-                                                     LsbMsb const* lsb_msb, RelocValue const* value)
+InstrReadWriteLsbMsbValue::InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id,
+                                                     uint16_t reg_id, LsbMsb const* lsb_msb,
+                                                     RelocValue const* value)
     : InstrReadWriteLsbMsb(opcode, size, ip_id, reg_id, lsb_msb), value(value)
 {
     FATAL_IF(value == nullptr);
@@ -293,7 +300,9 @@ bool InstrMod::IsEqual(InstrBase const* other) const
            lsb_msb->IsEqual(*that->lsb_msb) && that->value != nullptr && value->IsEqual(*that->value);
 }
 
-InstrModClr::InstrModClr(LsbMsb const* lsb_msb, RelocValue const* value) : InstrMod(OP_MODCLR, lsb_msb, value) {}
+InstrModClr::InstrModClr(LsbMsb const* lsb_msb, RelocValue const* value) : InstrMod(OP_MODCLR, lsb_msb, value)
+{
+}
 
 InstrModClr* InstrModClr::Copy() const
 {

@@ -1,4 +1,5 @@
-// The Epoch Controller instruction model: opcodes, bit ranges, relocatable values and the instruction classes.
+// The Epoch Controller instruction model: opcodes, bit ranges, relocatable values and the instruction
+// classes.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class Binary;
 
 // A bit range lsb..msb (inclusive) of a 32-bit register; [0, 31] is the whole register.
 class LsbMsb {
-public:
+  public:
     // Builds the range; lsb <= msb <= 31 is a contract.
     LsbMsb(uint8_t lsb, uint8_t msb);
 
@@ -38,14 +39,14 @@ public:
     // Returns a new range from bits 9..5 (lsb) and 14..10 (msb); the caller checks lsb <= msb.
     static LsbMsb* FromBinary(uint32_t word);
 
-private:
+  private:
     uint8_t lsb;
     uint8_t msb;
 };
 
 // A 32-bit value, absolute when `reloc_id` is empty, else an offset from the base of that symbol.
 class RelocValue {
-public:
+  public:
     RelocValue(uint32_t value, std::string const& reloc_id = std::string());
 
     // Return the value and the relocation symbol (empty for an absolute value).
@@ -69,14 +70,14 @@ public:
     // `pos`; advances `pos` by one.
     static RelocValue* FromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     uint32_t value;
     std::string reloc_id;
 };
 
 // Root of the instruction classes. Instructions are immutable once built.
 class InstrBase {
-public:
+  public:
     enum Opcode : int32_t {
         OP_NONE = -1,  // result of a failed mnemonic lookup
         OP_WRITE = 0,
@@ -131,17 +132,17 @@ public:
     // instruction accepts throw a BaseError naming the offset.
     static InstrBase* FromBinary(Binary const& binary, unsigned& pos);
 
-protected:
+  protected:
     InstrBase(Opcode opcode, uint16_t size);
 
-private:
+  private:
     Opcode opcode;
     uint16_t size;
 };
 
 // Free text travelling with the program; no program words.
 class InstrDebugInfo : public InstrBase {
-public:
+  public:
     explicit InstrDebugInfo(std::string const& info);
 
     // Returns the text.
@@ -157,13 +158,13 @@ public:
     // Returns the text recorded for `pos` (empty when none); `pos` does not move.
     static InstrDebugInfo* FromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     std::string info;
 };
 
 // An access to register `reg_id` of unit `ip_id`.
 class InstrReadWrite : public InstrBase {
-public:
+  public:
     // Return the unit and the register.
     uint8_t GetIpId() const { return ip_id; }
     uint16_t GetRegId() const { return reg_id; }
@@ -178,17 +179,17 @@ public:
     // Reads the "IP id" and "register id" operands.
     static void FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id);
 
-protected:
+  protected:
     InstrReadWrite(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id);
 
-private:
+  private:
     uint8_t ip_id;
     uint16_t reg_id;
 };
 
 // Writes every value to the same register.
 class InstrBurstWrite : public InstrReadWrite {
-public:
+  public:
     // Most values a burst can hold: the count field of its first word has 11 bits.
     static constexpr unsigned kMaxValues = (1u << 11) - 1;
 
@@ -208,16 +209,17 @@ public:
     static InstrBurstWrite* FromAsm(SimpleTextParser& parser);
     static InstrBurstWrite* FromBinary(Binary const& binary, unsigned& pos);
 
-protected:
-    InstrBurstWrite(Opcode opcode, uint8_t ip_id, uint16_t reg_id, std::vector<RelocValue const*> const& values);
+  protected:
+    InstrBurstWrite(Opcode opcode, uint8_t ip_id, uint16_t reg_id,
+                    std::vector<RelocValue const*> const& values);
 
-private:
+  private:
     std::vector<std::unique_ptr<RelocValue const>> values;
 };
 
 // Writes value k to register `reg_id` + k.
 class InstrBurstWriteInc : public InstrBurstWrite {
-public:
+  public:
     // Takes ownership of every value.
     InstrBurstWriteInc(uint8_t ip_id, uint16_t reg_id, std::vector<RelocValue const*> const& values);
 
@@ -229,7 +231,7 @@ public:
 
 // A register access restricted to a bit range.
 class InstrReadWriteLsbMsb : public InstrReadWrite {
-public:
+  public:
     // Returns the bit range.
     LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
 
@@ -244,17 +246,17 @@ public:
     // Reads unit, register and an optional range (null when absent).
     static void FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id, LsbMsb*& lsb_msb);
 
-protected:
+  protected:
     // Takes ownership of `lsb_msb`; null means the whole register.
     InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb);
 
-private:
+  private:
     std::unique_ptr<LsbMsb const> lsb_msb;
 };
 
 // "load": a register and bit range that the device interprets.
 class InstrLoad : public InstrReadWriteLsbMsb {
-public:
+  public:
     InstrLoad(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb);
     InstrLoad* Copy() const override;
     static InstrLoad* FromAsm(SimpleTextParser& parser);
@@ -263,7 +265,7 @@ public:
 
 // "loadclr": a register and bit range that the device interprets.
 class InstrLoadClr : public InstrReadWriteLsbMsb {
-public:
+  public:
     InstrLoadClr(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb);
     InstrLoadClr* Copy() const override;
     static InstrLoadClr* FromAsm(SimpleTextParser& parser);
@@ -272,7 +274,7 @@ public:
 
 // "store": a register and bit range that the device interprets.
 class InstrStore : public InstrReadWriteLsbMsb {
-public:
+  public:
     InstrStore(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb);
     InstrStore* Copy() const override;
     static InstrStore* FromAsm(SimpleTextParser& parser);
@@ -281,7 +283,7 @@ public:
 
 // A register access with a bit range and a value.
 class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
-public:
+  public:
     // Returns the value.
     RelocValue const& GetValue() const { return *value; }
 
@@ -295,18 +297,18 @@ public:
     // Reads unit, register and a value.
     static void FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id, RelocValue*& value);
 
-protected:
+  protected:
     // Takes ownership of `lsb_msb` (null: whole register) and of `value` (never null).
-    InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb,
-                              RelocValue const* value);
+    InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
+                              LsbMsb const* lsb_msb, RelocValue const* value);
 
-private:
+  private:
     std::unique_ptr<RelocValue const> value;
 };
 
 // Writes `value` into bits lsb..msb of the register.
 class InstrWrite : public InstrReadWriteLsbMsbValue {
-public:
+  public:
     InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value);
     InstrWrite* Copy() const override;
     static InstrWrite* FromAsm(SimpleTextParser& parser);
@@ -315,7 +317,7 @@ public:
 
 // Waits until bits lsb..msb of the register equal `value`, checking every `interval_cycles` cycles.
 class InstrPoll : public InstrReadWriteLsbMsbValue {
-public:
+  public:
     InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value,
               uint32_t interval_cycles);
 
@@ -330,13 +332,13 @@ public:
     static InstrPoll* FromAsm(SimpleTextParser& parser);
     static InstrPoll* FromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     uint32_t interval_cycles;
 };
 
 // Writes the small constant `value` into `width` bits from `lsb` of a register below 32.
 class InstrWriteField : public InstrBase {
-public:
+  public:
     InstrWriteField(uint8_t ip_id, uint8_t reg_id, uint8_t lsb, uint8_t width, uint8_t value);
 
     // Return the unit, register, lowest bit, field width and value.
@@ -354,7 +356,7 @@ public:
     static InstrWriteField* FromAsm(SimpleTextParser& parser);
     static InstrWriteField* FromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     uint8_t ip_id;
     uint16_t reg_id;
     uint8_t lsb;
@@ -364,7 +366,7 @@ private:
 
 // "mod": a bit range and a value that the device interprets.
 class InstrMod : public InstrBase {
-public:
+  public:
     // Takes ownership of `lsb_msb` (null: whole register) and of `value` (never null).
     InstrMod(LsbMsb const* lsb_msb, RelocValue const* value);
 
@@ -380,17 +382,17 @@ public:
     static InstrMod* FromAsm(SimpleTextParser& parser);
     static InstrMod* FromBinary(Binary const& binary, unsigned& pos);
 
-protected:
+  protected:
     InstrMod(Opcode opcode, LsbMsb const* lsb_msb, RelocValue const* value);
 
-private:
+  private:
     std::unique_ptr<LsbMsb const> lsb_msb;
     std::unique_ptr<RelocValue const> value;
 };
 
 // "modclr": a bit range and a value that the device interprets.
 class InstrModClr : public InstrMod {
-public:
+  public:
     InstrModClr(LsbMsb const* lsb_msb, RelocValue const* value);
     InstrModClr* Copy() const override;
     static InstrModClr* FromAsm(SimpleTextParser& parser);
@@ -399,7 +401,7 @@ public:
 
 // Waits for interrupt `irq_id`, at most `timeout`.
 class InstrWFI : public InstrBase {
-public:
+  public:
     InstrWFI(uint8_t irq_id, uint32_t timeout);
 
     // Return the interrupt number and the timeout.
@@ -414,14 +416,14 @@ public:
     static InstrWFI* FromAsm(SimpleTextParser& parser);
     static InstrWFI* FromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     uint8_t irq_id;
     uint32_t timeout;
 };
 
 // Waits for the `events` of trigger `trigger_id`, at most `timeout`.
 class InstrWFT : public InstrBase {
-public:
+  public:
     // Note the order: timeout before events (the text form has events first).
     InstrWFT(uint8_t trigger_id, uint32_t timeout, uint32_t events);
 
@@ -438,7 +440,7 @@ public:
     static InstrWFT* FromAsm(SimpleTextParser& parser);
     static InstrWFT* FromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     uint8_t trigger_id;
     uint32_t events;
     uint32_t timeout;
@@ -446,7 +448,7 @@ private:
 
 // An instruction with one 27-bit operand called the label.
 class InstrGenLabel : public InstrBase {
-public:
+  public:
     // Returns the label operand.
     uint32_t GetLabel() const { return label; }
 
@@ -454,20 +456,20 @@ public:
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 
-protected:
+  protected:
     InstrGenLabel(Opcode opcode, uint32_t label);
     // Reads the "label" operand.
     static uint32_t LabelFromAsm(SimpleTextParser& parser);
     // Reads the label of the one-word instruction at `pos` and moves `pos` past it.
     static uint32_t LabelFromBinary(Binary const& binary, unsigned& pos);
 
-private:
+  private:
     uint32_t label;
 };
 
 // "irq"; the recorder ends every blob with one, label 0.
 class InstrIRQ : public InstrGenLabel {
-public:
+  public:
     explicit InstrIRQ(uint32_t label);
     InstrIRQ* Copy() const override;
     static InstrIRQ* FromAsm(SimpleTextParser& parser);
@@ -476,7 +478,7 @@ public:
 
 // "irqna".
 class InstrIRQNA : public InstrGenLabel {
-public:
+  public:
     explicit InstrIRQNA(uint32_t label);
     InstrIRQNA* Copy() const override;
     static InstrIRQNA* FromAsm(SimpleTextParser& parser);
@@ -485,7 +487,7 @@ public:
 
 // "label"; the recorder starts every epoch with one holding the epoch number.
 class InstrLabel : public InstrGenLabel {
-public:
+  public:
     explicit InstrLabel(uint32_t label);
     InstrLabel* Copy() const override;
     static InstrLabel* FromAsm(SimpleTextParser& parser);
@@ -494,7 +496,7 @@ public:
 
 // "restart".
 class InstrRestart : public InstrGenLabel {
-public:
+  public:
     explicit InstrRestart(uint32_t label);
     InstrRestart* Copy() const override;
     static InstrRestart* FromAsm(SimpleTextParser& parser);
@@ -503,7 +505,7 @@ public:
 
 // "stop".
 class InstrStop : public InstrGenLabel {
-public:
+  public:
     explicit InstrStop(uint32_t label);
     InstrStop* Copy() const override;
     static InstrStop* FromAsm(SimpleTextParser& parser);

@@ -1,4 +1,5 @@
-// Host interpreter of Epoch Controller programs: executes writes on the register model and records every other instruction as an event.
+// Host interpreter of Epoch Controller programs: executes writes on the register model and records every
+// other instruction as an event.
 #include "interpreter.h"
 
 #include <memory>
@@ -13,24 +14,26 @@ namespace EpochController {
 namespace {
 
 // Mask of bits lsb..msb of a 32-bit register.
-uint32_t FieldMask(unsigned lsb, unsigned msb) {
+uint32_t FieldMask(unsigned lsb, unsigned msb)
+{
     uint32_t const width_mask = msb - lsb >= 31 ? 0xFFFFFFFFu : ((1u << (msb - lsb + 1)) - 1);
     return width_mask << lsb;
 }
 
-std::string BitsText(unsigned lsb, unsigned msb) {
+std::string BitsText(unsigned lsb, unsigned msb)
+{
     return fmt::format("bits {}..{}", lsb, msb);
 }
 
 // Runs one program; keeps the register model, the events and the offset of the instruction at hand.
 class Execution {
-public:
+  public:
     Execution(Interpreter::RelocBases const& bases, RunResult& result) : bases(bases), result(result) {}
 
     // Executes `instr`; returns false when the run ends with it.
     bool Execute(InstrBase const& instr, unsigned offset);
 
-private:
+  private:
     RegisterValue Resolve(RelocValue const& value) const;
     // Returns the text of `instr`, its relocatable value replaced by the resolved one.
     std::string ResolvedText(InstrBase const& instr) const;
@@ -46,7 +49,8 @@ private:
     unsigned word_offset = 0;
 };
 
-RegisterValue Execution::Resolve(RelocValue const& value) const {
+RegisterValue Execution::Resolve(RelocValue const& value) const
+{
     if (!value.IsRelocatable()) {
         return RegisterValue{value.GetValue(), ""};
     }
@@ -58,7 +62,8 @@ RegisterValue Execution::Resolve(RelocValue const& value) const {
     return RegisterValue{static_cast<uint32_t>(base->second + value.GetValue()), ""};
 }
 
-std::string Execution::ResolvedText(InstrBase const& instr) const {
+std::string Execution::ResolvedText(InstrBase const& instr) const
+{
     auto const with_value = [&](RelocValue const& value) -> std::unique_ptr<RelocValue> {
         RegisterValue const resolved = Resolve(value);
         if (!value.IsRelocatable() || resolved.IsSymbolic()) {
@@ -85,18 +90,21 @@ std::string Execution::ResolvedText(InstrBase const& instr) const {
     return instr.ToAsm();
 }
 
-void Execution::CheckRegister(unsigned unit, unsigned reg) const {
+void Execution::CheckRegister(unsigned unit, unsigned reg) const
+{
     if (unit >= RegisterSpace::kUnits) {
         throw BaseError(fmt::format("Unit {} is outside the register space (units 0 to {})", unit,
                                     RegisterSpace::kUnits - 1));
     }
     if (reg >= RegisterSpace::kRegistersPerUnit) {
-        throw BaseError(fmt::format("Register {} of unit {} is outside the register space (registers 0 to {})", reg,
-                                    unit, RegisterSpace::kRegistersPerUnit - 1));
+        throw BaseError(
+            fmt::format("Register {} of unit {} is outside the register space (registers 0 to {})", reg, unit,
+                        RegisterSpace::kRegistersPerUnit - 1));
     }
 }
 
-void Execution::WriteRegister(unsigned unit, unsigned reg, RegisterValue const& value) {
+void Execution::WriteRegister(unsigned unit, unsigned reg, RegisterValue const& value)
+{
     CheckRegister(unit, reg);
     Event event;
     event.kind = Event::Kind::kWrite;
@@ -112,15 +120,16 @@ void Execution::WriteRegister(unsigned unit, unsigned reg, RegisterValue const& 
 
 // A value written into a bit range lands at bit lsb; it must fit the range, and a register whose
 // value is symbolic cannot have part of it replaced.
-void Execution::WriteBits(unsigned unit, unsigned reg, unsigned lsb, unsigned msb, RegisterValue const& value) {
+void Execution::WriteBits(unsigned unit, unsigned reg, unsigned lsb, unsigned msb, RegisterValue const& value)
+{
     if (lsb == 0 && msb == 31) {
         WriteRegister(unit, reg, value);
         return;
     }
     CheckRegister(unit, reg);
     if (value.IsSymbolic()) {
-        throw BaseError(fmt::format("Value {} cannot be written into {} without a base for '{}'", value.ToString(),
-                                    BitsText(lsb, msb), value.reloc_id));
+        throw BaseError(fmt::format("Value {} cannot be written into {} without a base for '{}'",
+                                    value.ToString(), BitsText(lsb, msb), value.reloc_id));
     }
     uint32_t const mask = FieldMask(lsb, msb);
     if (value.value > (mask >> lsb)) {
@@ -128,13 +137,15 @@ void Execution::WriteBits(unsigned unit, unsigned reg, unsigned lsb, unsigned ms
     }
     RegisterValue const old_value = result.registers.Get(unit, reg);
     if (old_value.IsSymbolic()) {
-        throw BaseError(fmt::format("Unit {} register {} holds {}: its {} cannot be changed without a base for '{}'",
-                                    unit, reg, old_value.ToString(), BitsText(lsb, msb), old_value.reloc_id));
+        throw BaseError(
+            fmt::format("Unit {} register {} holds {}: its {} cannot be changed without a base for '{}'",
+                        unit, reg, old_value.ToString(), BitsText(lsb, msb), old_value.reloc_id));
     }
     WriteRegister(unit, reg, RegisterValue{(old_value.value & ~mask) | (value.value << lsb), ""});
 }
 
-void Execution::AddEvent(Event::Kind kind, InstrBase const& instr) {
+void Execution::AddEvent(Event::Kind kind, InstrBase const& instr)
+{
     Event event;
     event.kind = kind;
     event.opcode = opcode;
@@ -143,7 +154,8 @@ void Execution::AddEvent(Event::Kind kind, InstrBase const& instr) {
     result.events.push_back(std::move(event));
 }
 
-bool Execution::Execute(InstrBase const& instr, unsigned offset) {
+bool Execution::Execute(InstrBase const& instr, unsigned offset)
+{
     opcode = instr.GetOpcode();
     word_offset = offset;
     switch (opcode) {
@@ -159,7 +171,8 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset) {
         if (msb > 31) {
             throw BaseError(fmt::format("Field {} runs past bit 31", BitsText(field.GetLsb(), msb)));
         }
-        WriteBits(field.GetIpId(), field.GetRegId(), field.GetLsb(), msb, RegisterValue{field.GetValue(), ""});
+        WriteBits(field.GetIpId(), field.GetRegId(), field.GetLsb(), msb,
+                  RegisterValue{field.GetValue(), ""});
         return true;
     }
     case InstrBase::OP_BURSTWRITE:
@@ -207,7 +220,8 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset) {
 
 }  // namespace
 
-std::string RegisterValue::ToString() const {
+std::string RegisterValue::ToString() const
+{
     if (reloc_id.empty()) {
         return fmt::format("0x{:x}", value);
     }
@@ -216,18 +230,21 @@ std::string RegisterValue::ToString() const {
 
 RegisterSpace::RegisterSpace() : values(kUnits * kRegistersPerUnit, 0) {}
 
-unsigned RegisterSpace::Index(unsigned unit, unsigned reg) {
+unsigned RegisterSpace::Index(unsigned unit, unsigned reg)
+{
     FATAL_IF(unit >= kUnits || reg >= kRegistersPerUnit);
     return unit * kRegistersPerUnit + reg;
 }
 
-RegisterValue RegisterSpace::Get(unsigned unit, unsigned reg) const {
+RegisterValue RegisterSpace::Get(unsigned unit, unsigned reg) const
+{
     unsigned const index = Index(unit, reg);
     auto const symbol = symbols.find(index);
     return RegisterValue{values[index], symbol == symbols.end() ? std::string() : symbol->second};
 }
 
-void RegisterSpace::Set(unsigned unit, unsigned reg, RegisterValue const& value) {
+void RegisterSpace::Set(unsigned unit, unsigned reg, RegisterValue const& value)
+{
     unsigned const index = Index(unit, reg);
     values[index] = value.value;
     if (value.IsSymbolic()) {
@@ -237,21 +254,23 @@ void RegisterSpace::Set(unsigned unit, unsigned reg, RegisterValue const& value)
     }
 }
 
-std::vector<RegisterSpace::Entry> RegisterSpace::NonZero() const {
+std::vector<RegisterSpace::Entry> RegisterSpace::NonZero() const
+{
     std::vector<Entry> entries;
     for (unsigned index = 0; index < values.size(); ++index) {
         auto const symbol = symbols.find(index);
         if (values[index] == 0 && symbol == symbols.end()) {
             continue;
         }
-        entries.push_back(Entry{static_cast<uint8_t>(index / kRegistersPerUnit),
-                                static_cast<uint16_t>(index % kRegistersPerUnit),
-                                RegisterValue{values[index], symbol == symbols.end() ? std::string() : symbol->second}});
+        entries.push_back(Entry{
+            static_cast<uint8_t>(index / kRegistersPerUnit), static_cast<uint16_t>(index % kRegistersPerUnit),
+            RegisterValue{values[index], symbol == symbols.end() ? std::string() : symbol->second}});
     }
     return entries;
 }
 
-std::string Event::ToString() const {
+std::string Event::ToString() const
+{
     switch (kind) {
     case Kind::kWrite:
         return fmt::format("{} unit {} register {}: {} -> {}", InstrBase::OpcodeToMnemonic(opcode), unit, reg,
@@ -269,7 +288,8 @@ std::string Event::ToString() const {
     return text;
 }
 
-unsigned RunResult::WriteCount() const {
+unsigned RunResult::WriteCount() const
+{
     unsigned count = 0;
     for (Event const& event : events) {
         count += event.IsWrite() ? 1 : 0;
@@ -277,11 +297,13 @@ unsigned RunResult::WriteCount() const {
     return count;
 }
 
-unsigned RunResult::OtherEventCount() const {
+unsigned RunResult::OtherEventCount() const
+{
     return static_cast<unsigned>(events.size()) - WriteCount();
 }
 
-RunResult Interpreter::Run(Program const& program) const {
+RunResult Interpreter::Run(Program const& program) const
+{
     RunResult result;
     Execution run(bases, result);
     unsigned offset = 0;
@@ -291,7 +313,8 @@ RunResult Interpreter::Run(Program const& program) const {
                 break;
             }
         } catch (BaseError& error) {
-            error.AddMsg(fmt::format("Cannot execute the instruction at word offset {}: {}", offset, instr->ToAsm()));
+            error.AddMsg(
+                fmt::format("Cannot execute the instruction at word offset {}: {}", offset, instr->ToAsm()));
             throw;
         }
         offset += instr->GetSize();
@@ -299,7 +322,8 @@ RunResult Interpreter::Run(Program const& program) const {
     return result;
 }
 
-RunResult Interpreter::Run(Binary const& binary) const {
+RunResult Interpreter::Run(Binary const& binary) const
+{
     Program program;
     program.FromBinary(binary);
     return Run(program);

@@ -1,4 +1,5 @@
-// Host interpreter of Epoch Controller programs: a model of the register space, the event trace of a run and its final state.
+// Host interpreter of Epoch Controller programs: a model of the register space, the event trace of a run and
+// its final state.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ struct RegisterValue {
     // Returns "0x<hex>" or "<reloc_id>(0x<hex>)", the forms of the assembly text.
     std::string ToString() const;
 
-    bool operator==(RegisterValue const& other) const {
+    bool operator==(RegisterValue const& other) const
+    {
         return value == other.value && reloc_id == other.reloc_id;
     }
     bool operator!=(RegisterValue const& other) const { return !(*this == other); }
@@ -35,7 +37,7 @@ struct RegisterValue {
 // The accelerator's register space as the interpreter sees it: 32 unit pages of 1024 registers,
 // all zero at the start.
 class RegisterSpace {
-public:
+  public:
     static constexpr unsigned kUnits = 32;
     static constexpr unsigned kRegistersPerUnit = 1024;
 
@@ -56,12 +58,13 @@ public:
     // Returns the registers that are not zero, in ascending order of unit, then register.
     std::vector<Entry> NonZero() const;
 
-    bool operator==(RegisterSpace const& other) const {
+    bool operator==(RegisterSpace const& other) const
+    {
         return values == other.values && symbols == other.symbols;
     }
     bool operator!=(RegisterSpace const& other) const { return !(*this == other); }
 
-private:
+  private:
     static unsigned Index(unsigned unit, unsigned reg);
 
     std::vector<uint32_t> values;
@@ -95,7 +98,8 @@ struct Event {
     // Tells whether the event is a register write.
     bool IsWrite() const { return kind == Kind::kWrite; }
     // Tells whether two non-write events are the same instruction (kind, opcode and operands).
-    bool IsSameAs(Event const& other) const {
+    bool IsSameAs(Event const& other) const
+    {
         return kind == other.kind && opcode == other.opcode && text == other.text;
     }
     // Returns one line without line feed, e.g. "write unit 3 register 12: 0x0 -> 0x10" or
@@ -119,7 +123,7 @@ struct RunResult {
 // absolute value base + offset (modulo 2^32, as the device adds them); without a base it stays
 // symbolic.
 class Interpreter {
-public:
+  public:
     using RelocBases = std::map<std::string, uint32_t>;
 
     // Builds an interpreter that knows no relocation base.
@@ -135,7 +139,7 @@ public:
     // Decodes `binary` and runs it.
     RunResult Run(Binary const& binary) const;
 
-private:
+  private:
     RelocBases bases;
 };
 

@@ -67,7 +67,9 @@ void Program::RemoveDebugInfo()
 // the program length on a recorded blob (two adjacent comments at every epoch boundary).
 void Program::FixUp()
 {
-    auto const as_comment = [this](std::size_t i) { return dynamic_cast<InstrDebugInfo const*>(instructions[i].get()); };
+    auto const as_comment = [this](std::size_t i) {
+        return dynamic_cast<InstrDebugInfo const*>(instructions[i].get());
+    };
     std::size_t kept = 0;
     std::size_t i = 0;
     while (i < instructions.size()) {

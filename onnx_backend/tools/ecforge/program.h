@@ -11,7 +11,7 @@
 namespace EpochController {
 
 class Program {
-public:
+  public:
     using InstrList = std::vector<std::unique_ptr<InstrBase>>;
 
     // Builds an empty program.
@@ -60,7 +60,7 @@ public:
     // Writes the assembly text (no prefix, no offsets) to `file_name`.
     void ToAsmFile(std::string const& file_name) const;
 
-private:
+  private:
     InstrList instructions;
 };
 

@@ -12,7 +12,8 @@
 
 namespace EpochController {
 
-std::unique_ptr<Binary> Program::ToBinary() const {
+std::unique_ptr<Binary> Program::ToBinary() const
+{
     auto binary = std::make_unique<Binary>();
     for (auto const& instr : instructions) {
         instr->ToBinary(*binary);
@@ -20,7 +21,8 @@ std::unique_ptr<Binary> Program::ToBinary() const {
     return binary;
 }
 
-void Program::FromBinary(Binary const& binary) {
+void Program::FromBinary(Binary const& binary)
+{
     Clear();
 
     // Decode the words, remembering where each instruction starts.
@@ -75,13 +77,15 @@ void Program::FromBinary(Binary const& binary) {
     FixUp();
 }
 
-void Program::FromBinaryFile(std::string const& file_name) {
+void Program::FromBinaryFile(std::string const& file_name)
+{
     Binary binary;
     binary.FromFile(file_name);
     FromBinary(binary);
 }
 
-void Program::FromAsm(std::string const& file_name) {
+void Program::FromAsm(std::string const& file_name)
+{
     Clear();
     // No comment marker: ";;" lines are debug information and must reach the instruction reader.
     SimpleTextFileParser parser(file_name, "Epoch Controller assembly file", "");
@@ -95,7 +99,8 @@ void Program::FromAsm(std::string const& file_name) {
     FixUp();
 }
 
-std::string Program::ToAsm(std::string const& prefix, bool with_offsets) const {
+std::string Program::ToAsm(std::string const& prefix, bool with_offsets) const
+{
     std::string result;
     unsigned offset = 0;
     for (auto const& instr : instructions) {
@@ -113,7 +118,8 @@ std::string Program::ToAsm(std::string const& prefix, bool with_offsets) const {
     return result;
 }
 
-void Program::ToAsmFile(std::string const& file_name) const {
+void Program::ToAsmFile(std::string const& file_name) const
+{
     FILE* const file = std::fopen(file_name.c_str(), "w");
     if (file == nullptr) {
         throw BaseError("Cannot open file '" + file_name + "'");

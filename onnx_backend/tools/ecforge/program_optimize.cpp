@@ -9,13 +9,15 @@ namespace EpochController {
 
 namespace {
 
-bool IsWriteFamily(InstrBase const& instr) {
+bool IsWriteFamily(InstrBase const& instr)
+{
     InstrBase::Opcode const op = instr.GetOpcode();
     return op == InstrBase::OP_WRITE || op == InstrBase::OP_BURSTWRITE || op == InstrBase::OP_BURSTWRITEINC;
 }
 
 // A write that replaces the whole register, the only kind of single write that joins a burst.
-InstrWrite const* AsFullWrite(InstrBase const& instr) {
+InstrWrite const* AsFullWrite(InstrBase const& instr)
+{
     if (instr.GetOpcode() != InstrBase::OP_WRITE) {
         return nullptr;
     }
@@ -26,7 +28,8 @@ InstrWrite const* AsFullWrite(InstrBase const& instr) {
 // An incrementing burst of several values writes a range of registers; ordering by its first
 // register alone could move it across a write to another register of that range and change what
 // the register ends up holding, so such a burst stays where it is, like a barrier.
-bool SpansRegisters(InstrBase const& instr) {
+bool SpansRegisters(InstrBase const& instr)
+{
     return instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC &&
            static_cast<InstrBurstWriteInc const&>(instr).GetValues().size() > 1;
 }
@@ -36,7 +39,8 @@ bool SpansRegisters(InstrBase const& instr) {
 // several registers never moves and nothing passes it, so the list splits into independent
 // segments; repeating the exchanges until none applies leaves each segment stably sorted by
 // register. Sorting each segment directly gives that same order in O(n log n).
-void SortWriteRuns(Program::InstrList& list) {
+void SortWriteRuns(Program::InstrList& list)
+{
     auto const reg_of = [](std::unique_ptr<InstrBase> const& instr) {
         return static_cast<InstrReadWrite const&>(*instr).GetRegId();
     };
@@ -55,7 +59,8 @@ void SortWriteRuns(Program::InstrList& list) {
                static_cast<InstrReadWrite const&>(*list[end]).GetIpId() == ip_id) {
             ++end;
         }
-        std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(end),
+        std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(i),
+                         list.begin() + static_cast<std::ptrdiff_t>(end),
                          [&reg_of](auto const& a, auto const& b) { return reg_of(a) < reg_of(b); });
         i = end;
     }
@@ -75,7 +80,8 @@ struct Chain {
 };
 
 // The number of values an instruction would contribute to a burst.
-std::size_t NumValues(InstrBase const& instr) {
+std::size_t NumValues(InstrBase const& instr)
+{
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
         return 1;
     }
@@ -84,7 +90,8 @@ std::size_t NumValues(InstrBase const& instr) {
 
 // Decides whether `cur` folds into `chain`, and into which kind of burst. A chain holding one
 // instruction stands for that instruction itself.
-bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur, Chain::Kind& result) {
+bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur, Chain::Kind& result)
+{
     if (!IsWriteFamily(cur) || !IsWriteFamily(prev_first)) {
         return false;
     }
@@ -142,7 +149,8 @@ bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur
 }
 
 // Copies the values of one write-family instruction, in order.
-std::vector<RelocValue const*> CopyValuesOf(InstrBase const& instr) {
+std::vector<RelocValue const*> CopyValuesOf(InstrBase const& instr)
+{
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
         return {static_cast<InstrWrite const&>(instr).GetValue().Copy()};
     }
@@ -150,7 +158,8 @@ std::vector<RelocValue const*> CopyValuesOf(InstrBase const& instr) {
 }
 
 // Builds the burst that replaces the `chain.count` instructions from `chain.first`.
-std::unique_ptr<InstrBase> BuildBurst(Chain const& chain, Program::InstrList const& list) {
+std::unique_ptr<InstrBase> BuildBurst(Chain const& chain, Program::InstrList const& list)
+{
     std::vector<RelocValue const*> values;
     values.reserve(chain.num_values);
     for (std::size_t k = 0; k < chain.count; ++k) {
@@ -169,7 +178,8 @@ std::unique_ptr<InstrBase> BuildBurst(Chain const& chain, Program::InstrList con
 // found first and the resulting burst built once, with the values copied in order; this gives
 // the instruction that merging pair by pair would end with, without copying a growing burst at
 // every step.
-void FoldIntoBursts(Program::InstrList& list) {
+void FoldIntoBursts(Program::InstrList& list)
+{
     Program::InstrList result;
     result.reserve(list.size());
     std::size_t i = 0;
@@ -205,7 +215,8 @@ void FoldIntoBursts(Program::InstrList& list) {
 
 }  // namespace
 
-void Program::Optimize() {
+void Program::Optimize()
+{
     SortWriteRuns(instructions);
     FoldIntoBursts(instructions);
 }

@@ -1,4 +1,5 @@
-// Semantic comparison of two interpreter runs: per-register value sequences between events, the events themselves, and the final state.
+// Semantic comparison of two interpreter runs: per-register value sequences between events, the events
+// themselves, and the final state.
 #include "semantic_diff.h"
 
 #include <map>
@@ -19,7 +20,8 @@ struct CutRun {
     EventRefs others;
 };
 
-CutRun Cut(RunResult const& run) {
+CutRun Cut(RunResult const& run)
+{
     CutRun cut;
     cut.stretches.emplace_back();
     for (Event const& event : run.events) {
@@ -33,11 +35,13 @@ CutRun Cut(RunResult const& run) {
     return cut;
 }
 
-unsigned RegisterKey(Event const& event) {
+unsigned RegisterKey(Event const& event)
+{
     return event.unit * RegisterSpace::kRegistersPerUnit + event.reg;
 }
 
-std::map<unsigned, EventRefs> WritesByRegister(EventRefs const& stretch) {
+std::map<unsigned, EventRefs> WritesByRegister(EventRefs const& stretch)
+{
     std::map<unsigned, EventRefs> writes;
     for (Event const* event : stretch) {
         writes[RegisterKey(*event)].push_back(event);
@@ -45,7 +49,8 @@ std::map<unsigned, EventRefs> WritesByRegister(EventRefs const& stretch) {
     return writes;
 }
 
-SemanticDifference WriteDifference(Event const& event, unsigned write_number) {
+SemanticDifference WriteDifference(Event const& event, unsigned write_number)
+{
     SemanticDifference difference;
     difference.kind = SemanticDifference::Kind::kWrite;
     difference.unit = event.unit;
@@ -56,7 +61,8 @@ SemanticDifference WriteDifference(Event const& event, unsigned write_number) {
 
 // Finds the first write, in the order of `a` and then of `b`, whose register receives a different
 // value (or a value only in one of the stretches).
-SemanticDifference CompareStretch(EventRefs const& a, EventRefs const& b) {
+SemanticDifference CompareStretch(EventRefs const& a, EventRefs const& b)
+{
     std::map<unsigned, EventRefs> const a_writes = WritesByRegister(a);
     std::map<unsigned, EventRefs> const b_writes = WritesByRegister(b);
     std::map<unsigned, unsigned> seen;
@@ -95,7 +101,8 @@ SemanticDifference CompareStretch(EventRefs const& a, EventRefs const& b) {
     return SemanticDifference();
 }
 
-SemanticDifference CompareFinalStates(RegisterSpace const& a, RegisterSpace const& b) {
+SemanticDifference CompareFinalStates(RegisterSpace const& a, RegisterSpace const& b)
+{
     if (a == b) {
         return SemanticDifference();
     }
@@ -118,11 +125,13 @@ SemanticDifference CompareFinalStates(RegisterSpace const& a, RegisterSpace cons
     return SemanticDifference();
 }
 
-std::string Count(unsigned count, char const* singular, char const* plural) {
+std::string Count(unsigned count, char const* singular, char const* plural)
+{
     return fmt::format("{} {}", count, count == 1 ? singular : plural);
 }
 
-std::string WriteSide(std::string const& name, SemanticDifference::Side const& side) {
+std::string WriteSide(std::string const& name, SemanticDifference::Side const& side)
+{
     if (!side.present) {
         return fmt::format("  {}: no such write (the register is written {} there)\n", name,
                            Count(side.count, "time", "times"));
@@ -131,19 +140,23 @@ std::string WriteSide(std::string const& name, SemanticDifference::Side const& s
                        InstrBase::OpcodeToMnemonic(side.event.opcode), side.event.word_offset);
 }
 
-std::string EventSide(std::string const& name, SemanticDifference::Side const& side) {
+std::string EventSide(std::string const& name, SemanticDifference::Side const& side)
+{
     if (!side.present) {
-        return fmt::format("  {}: none (the run ends after {})\n", name, Count(side.count, "event", "events"));
+        return fmt::format("  {}: none (the run ends after {})\n", name,
+                           Count(side.count, "event", "events"));
     }
     return fmt::format("  {}: word {}: {}\n", name, side.event.word_offset, side.event.ToString());
 }
 
 }  // namespace
 
-SemanticDifference CompareRuns(RunResult const& a, RunResult const& b) {
+SemanticDifference CompareRuns(RunResult const& a, RunResult const& b)
+{
     CutRun const a_cut = Cut(a);
     CutRun const b_cut = Cut(b);
-    for (std::size_t stretch = 0; stretch < a_cut.stretches.size() && stretch < b_cut.stretches.size(); ++stretch) {
+    for (std::size_t stretch = 0; stretch < a_cut.stretches.size() && stretch < b_cut.stretches.size();
+         ++stretch) {
         SemanticDifference difference = CompareStretch(a_cut.stretches[stretch], b_cut.stretches[stretch]);
         if (!difference.IsNone()) {
             difference.event_number = static_cast<unsigned>(stretch);
@@ -175,19 +188,21 @@ SemanticDifference CompareRuns(RunResult const& a, RunResult const& b) {
     return CompareFinalStates(a.registers, b.registers);
 }
 
-std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a, std::string const& name_a,
-                               std::string const& name_b) {
+std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a,
+                               std::string const& name_a, std::string const& name_b)
+{
     switch (difference.kind) {
     case SemanticDifference::Kind::kNone:
-        return fmt::format("The programs are equivalent: {}, {}, {} not zero at the end\n",
-                           Count(a.WriteCount(), "register write", "register writes"),
-                           Count(a.OtherEventCount(), "other event", "other events"),
-                           Count(static_cast<unsigned>(a.registers.NonZero().size()), "register", "registers"));
+        return fmt::format(
+            "The programs are equivalent: {}, {}, {} not zero at the end\n",
+            Count(a.WriteCount(), "register write", "register writes"),
+            Count(a.OtherEventCount(), "other event", "other events"),
+            Count(static_cast<unsigned>(a.registers.NonZero().size()), "register", "registers"));
     case SemanticDifference::Kind::kWrite: {
-        std::string const where = difference.event_number == 0
-                                      ? std::string("before the first event")
-                                      : fmt::format("after event {} ({})", difference.event_number,
-                                                    difference.after_event);
+        std::string const where =
+            difference.event_number == 0
+                ? std::string("before the first event")
+                : fmt::format("after event {} ({})", difference.event_number, difference.after_event);
         return fmt::format("The programs differ at unit {} register {}: write {} of that register {}\n",
                            difference.unit, difference.reg, difference.write_number, where) +
                WriteSide(name_a, difference.a) + WriteSide(name_b, difference.b);
@@ -196,9 +211,10 @@ std::string SemanticDiffReport(SemanticDifference const& difference, RunResult c
         return fmt::format("The programs differ at event {}:\n", difference.event_number) +
                EventSide(name_a, difference.a) + EventSide(name_b, difference.b);
     case SemanticDifference::Kind::kFinalState:
-        return fmt::format("The programs differ in the final value of unit {} register {}:\n  {}: {}\n  {}: {}\n",
-                           difference.unit, difference.reg, name_a, difference.a.value.ToString(), name_b,
-                           difference.b.value.ToString());
+        return fmt::format(
+            "The programs differ in the final value of unit {} register {}:\n  {}: {}\n  {}: {}\n",
+            difference.unit, difference.reg, name_a, difference.a.value.ToString(), name_b,
+            difference.b.value.ToString());
     }
     return std::string();
 }

@@ -55,7 +55,7 @@ SemanticDifference CompareRuns(RunResult const& a, RunResult const& b);
 // Returns the readable report of `difference`, one or more lines each ending with a line feed;
 // `name_a` and `name_b` name the two programs. For equivalent runs the report also counts what
 // was compared, from `a`.
-std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a, std::string const& name_a,
-                               std::string const& name_b);
+std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a,
+                               std::string const& name_a, std::string const& name_b);
 
 }  // namespace EpochController

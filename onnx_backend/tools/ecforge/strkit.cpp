@@ -94,7 +94,8 @@ std::string StringUtils::RemoveLeadingAndTrailing(std::string const& text, std::
     return text.substr(first, last - first + 1);
 }
 
-unsigned long StringUtils::Find(std::string const& text, std::string const& sub, unsigned long start, char escape)
+unsigned long StringUtils::Find(std::string const& text, std::string const& sub, unsigned long start,
+                                char escape)
 {
     FATAL_IF(!sub.empty(), false);
     FATAL_IF(escape != sub[0], false);
@@ -157,7 +158,8 @@ std::string StringUtils::GetLine(std::string const& text, unsigned int line)
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-void StringUtils::GetLineAndCol(std::string const& text, unsigned int pos, unsigned int* line, unsigned int* col)
+void StringUtils::GetLineAndCol(std::string const& text, unsigned int pos, unsigned int* line,
+                                unsigned int* col)
 {
     unsigned int l = 0;
     unsigned int c = 0;
@@ -452,8 +454,8 @@ std::string StringUtils::ConvertToId(std::string const& text)
     return id;
 }
 
-void StringUtils::Print(FILE* file, std::string const& text, std::string const& prefix, bool prefix_first_line,
-                        bool prefix_empty_lines)
+void StringUtils::Print(FILE* file, std::string const& text, std::string const& prefix,
+                        bool prefix_first_line, bool prefix_empty_lines)
 {
     if (text.empty()) {
         return;

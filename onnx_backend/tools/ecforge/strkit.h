@@ -9,7 +9,7 @@
 #include <vector>
 
 class StringUtils {
-public:
+  public:
     // The six whitespace characters, as a set for the trimming functions.
     static constexpr char const* kWhitespace = " \t\f\v\n\r";
 
@@ -80,8 +80,8 @@ public:
     static std::string ConvertToId(std::string const& text);
 
     // Writes a multi-line text to `file` with `prefix` at the start of its lines.
-    static void Print(FILE* file, std::string const& text, std::string const& prefix,
-                      bool prefix_first_line, bool prefix_empty_lines);
+    static void Print(FILE* file, std::string const& text, std::string const& prefix, bool prefix_first_line,
+                      bool prefix_empty_lines);
 
     // Returns the digits of `value` in `base` (lower-case letters), left-filled up to `width`
     // (a negative width counts as 8).
@@ -101,7 +101,7 @@ public:
 
     StringUtils() = delete;
 
-private:
+  private:
     template <class T>
     static std::string ElementText(T const& value);
     template <class Iterator>

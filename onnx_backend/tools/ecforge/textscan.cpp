@@ -1,4 +1,5 @@
-// SimpleTextParser, a cursor tokenizer over one text, and SimpleTextFileParser, which feeds it a file line by line.
+// SimpleTextParser, a cursor tokenizer over one text, and SimpleTextFileParser, which feeds it a file line by
+// line.
 #include "textscan.h"
 
 #include <cctype>
@@ -143,7 +144,8 @@ void SimpleTextParser::SetPos(unsigned p)
     pos = p;
 }
 
-unsigned long SimpleTextParser::ParseULong(std::string const& name, unsigned long min_val, unsigned long max_val)
+unsigned long SimpleTextParser::ParseULong(std::string const& name, unsigned long min_val,
+                                           unsigned long max_val)
 {
     FATAL_IF(min_val <= LONG_MAX, false);
     FATAL_IF(max_val <= LONG_MAX, false);
@@ -163,15 +165,15 @@ unsigned long SimpleTextParser::ParseULong(std::string const& name, unsigned lon
     if (token.empty()) {
         ThrowError("Expected an unsigned integer value (" + name + ")");
     }
-    bool const well_formed = StringUtils::IsBin(token, true) || StringUtils::IsAbsDec(token) ||
-                             StringUtils::IsHex(token, true);
+    bool const well_formed =
+        StringUtils::IsBin(token, true) || StringUtils::IsAbsDec(token) || StringUtils::IsHex(token, true);
     if (!well_formed || !DigitsWithin(token, base == 10 ? 0 : 2, base, LONG_MAX)) {
         ThrowError("Invalid " + name + " '" + token + "': Expected an unsigned integer value");
     }
     unsigned long const value = static_cast<unsigned long>(StringUtils::GetUInt(token));
     if (value < min_val || value > max_val) {
-        ThrowError("Invalid " + name + " '" + token + "': " +
-                   GetOutOfRangeErrorMsg(static_cast<long>(min_val), static_cast<long>(max_val)));
+        ThrowError("Invalid " + name + " '" + token +
+                   "': " + GetOutOfRangeErrorMsg(static_cast<long>(min_val), static_cast<long>(max_val)));
     }
     return value;
 }
@@ -268,8 +270,7 @@ void SimpleTextParser::ThrowError(std::string const& what, char found) const
 
 SimpleTextFileParser::SimpleTextFileParser(std::string const& file_name, std::string const& description,
                                            std::string const& comment)
-    : SimpleTextParser(std::string()),
-      file_name(file_name),
+    : SimpleTextParser(std::string()), file_name(file_name),
       description(description.empty() ? "file '" + file_name + "'" : description),
       comment(StringUtils::RemoveLeadingAndTrailing(comment, StringUtils::kWhitespace))
 {

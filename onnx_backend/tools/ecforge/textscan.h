@@ -1,4 +1,5 @@
-// SimpleTextParser, a cursor tokenizer over one text, and SimpleTextFileParser, which feeds it a file line by line.
+// SimpleTextParser, a cursor tokenizer over one text, and SimpleTextFileParser, which feeds it a file line by
+// line.
 #pragma once
 
 #include <climits>
@@ -10,7 +11,7 @@
 #include "strkit.h"
 
 class SimpleTextParser {
-public:
+  public:
     // Starts at position 0 of `text` with an empty token.
     explicit SimpleTextParser(std::string const& text);
     virtual ~SimpleTextParser() = default;
@@ -56,7 +57,7 @@ public:
     unsigned GetPos() const { return pos; }
     std::string const& GetToken() const { return token; }
 
-protected:
+  protected:
     void SkipWhitespace();
 
     std::string text;
@@ -65,11 +66,12 @@ protected:
 };
 
 class SimpleTextFileParser : public SimpleTextParser {
-public:
+  public:
     // Opens `file_name` for reading; `description` names the file in messages (empty: "file
     // '<file_name>'"); `comment` is the comment marker (empty: none). Throws when the file cannot
     // be opened.
-    SimpleTextFileParser(std::string const& file_name, std::string const& description, std::string const& comment);
+    SimpleTextFileParser(std::string const& file_name, std::string const& description,
+                         std::string const& comment);
     ~SimpleTextFileParser() override;
 
     SimpleTextFileParser(SimpleTextFileParser const&) = delete;
@@ -91,7 +93,7 @@ public:
     std::string const& GetDescription() const { return description; }
     unsigned GetLineCount() const { return line_count; }
 
-private:
+  private:
     std::string file_name;
     std::string description;
     FILE* file = nullptr;

@@ -29,7 +29,8 @@ blob_info ClassifyRelocations(std::string const& blob_name, EpochController::Bin
             network.emplace_back(row->name);
         }
     }
-    return blob_info(blob_name, RuntimeSize(binary.GetProgram().size()), std::move(inference), std::move(network));
+    return blob_info(blob_name, RuntimeSize(binary.GetProgram().size()), std::move(inference),
+                     std::move(network));
 }
 
 void FinishBlob(std::string const& blob_name, mpool_reloc_info_t const* pools)

@@ -1,4 +1,5 @@
-// Writes the blob header line by line; every line is flushed so that a stopped run leaves all text written so far.
+// Writes the blob header line by line; every line is flushed so that a stopped run leaves all text written so
+// far.
 #include "blob_header.h"
 
 #include <fmt/format.h>
@@ -54,13 +55,15 @@ void WriteCacheLine(std::ostream& out, std::string_view function, blob_info cons
 void WriteFailureBlock(std::ostream& out, std::string_view what)
 {
     Line(out, "  {");
-    Line(out, fmt::format("    // TODO maybe generate/print error because it was not possible to {} the blob", what));
+    Line(out, fmt::format("    // TODO maybe generate/print error because it was not possible to {} the blob",
+                          what));
     Line(out, "    return false;");
     Line(out, "  }");
 }
 
 // "if (!ec_reloc(...))" applying relocation `symbol` of blob `name` from the previous base `previous`.
-void WriteRelocCall(std::ostream& out, std::string const& name, std::string const& symbol, std::string const& previous)
+void WriteRelocCall(std::ostream& out, std::string const& name, std::string const& symbol,
+                    std::string const& previous)
 {
     Line(out, fmt::format("  if (!ec_reloc({0}_reloc_table_ptr, (ECInstr *){0}, {0}_{1}_RELOC_IDX, "
                           "(ECAddr)(uintptr_t){0}_{1}_BASE_SYMBOL, {2}))",
@@ -120,15 +123,16 @@ void WriteHeaderPrologue(std::ostream& out, std::string const& header_file_name)
     EmptyLine(out);
 }
 
-void WritePlainBlobSection(std::ostream& out, std::string const& blob_name, EpochController::Binary const& binary)
+void WritePlainBlobSection(std::ostream& out, std::string const& blob_name,
+                           EpochController::Binary const& binary)
 {
     Line(out, "ECBLOB_CONST_SECTION");
     binary.GetBinaryFile(true).SaveC(blob_name, "static const", false, false, false, out);
     EmptyLine(out);
 }
 
-void WriteRelocatableBlobSection(std::ostream& out, blob_info const& info, EpochController::Binary const& binary,
-                                 mpool_reloc_info_t const* pools)
+void WriteRelocatableBlobSection(std::ostream& out, blob_info const& info,
+                                 EpochController::Binary const& binary, mpool_reloc_info_t const* pools)
 {
     std::string const& name = info.blob_name;
     auto const num_symbols = static_cast<unsigned>(binary.GetRelocTable().size());
@@ -152,8 +156,8 @@ void WriteRelocatableBlobSection(std::ostream& out, blob_info const& info, Epoch
         mpool_reloc_info_t const* mp_info = FindPoolByName(pools, symbol);
         ECSCRIBE_REQUIRE(mp_info->name != NULL, "ec_trace_end_blob");
         ECSCRIBE_REQUIRE(mp_info->base_symbol != NULL, "ec_trace_end_blob");
-        Line(out, fmt::format("#define {0}_{1}_RELOC_IDX {2}    // index of {1} relocation of {0} blob", name, symbol,
-                              index));
+        Line(out, fmt::format("#define {0}_{1}_RELOC_IDX {2}    // index of {1} relocation of {0} blob", name,
+                              symbol, index));
         Line(out, fmt::format("#define {0}_{1}_BASE_SYMBOL ((unsigned char *){2})    // base address of {1} "
                               "relocation of {0} blob",
                               name, symbol, mp_info->base_symbol));
@@ -161,7 +165,8 @@ void WriteRelocatableBlobSection(std::ostream& out, blob_info const& info, Epoch
     EmptyLine(out);
 }
 
-void WriteInitFunctions(std::ostream& out, std::string const& network_name, std::vector<blob_info> const& blobs)
+void WriteInitFunctions(std::ostream& out, std::string const& network_name,
+                        std::vector<blob_info> const& blobs)
 {
     Line(out, "// this function MUST be called ONLY ONCE once for initializing the network");
     Line(out, "bool LL_ZUNO_EC_Network_Init_" + network_name + "(void)");
@@ -194,13 +199,15 @@ void WriteInitFunctions(std::ostream& out, std::string const& network_name, std:
         }
         Line(out, fmt::format("  size = {};", CopyWords(info)));
         EmptyLine(out);
-        Line(out, fmt::format("  if (!ec_copy_program((const uint8_t *){0}_reloc, (ECInstr *){0}, &size))", name));
+        Line(out,
+             fmt::format("  if (!ec_copy_program((const uint8_t *){0}_reloc, (ECInstr *){0}, &size))", name));
         WriteFailureBlock(out, "copy");
         EmptyLine(out);
         // With per-inference relocations the table pointer is the blob's static; otherwise a local.
         std::string const pointer_type = HasInferenceRelocs(info) ? "" : "const ECFileEntry *";
-        Line(out, fmt::format("  {0}{1}_reloc_table_ptr = ec_get_reloc_table_ptr((const uint8_t *){1}_reloc);",
-                              pointer_type, name));
+        Line(out,
+             fmt::format("  {0}{1}_reloc_table_ptr = ec_get_reloc_table_ptr((const uint8_t *){1}_reloc);",
+                         pointer_type, name));
     }
     bool base_declared = false;
     for (blob_info const& info : blobs) {

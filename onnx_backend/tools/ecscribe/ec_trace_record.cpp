@@ -1,4 +1,5 @@
-// The ec_trace_* entry points: each call appends the instructions of one recorded access to the blob's program.
+// The ec_trace_* entry points: each call appends the instructions of one recorded access to the blob's
+// program.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,7 +48,8 @@ uint16_t HalfWord(uint32_t value)
 
 void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, std::string const& reloc_id)
 {
-    tracer.AddInstr(EpochController::InstrWrite(Byte(ip_id), HalfWord(reg_id), new EpochController::LsbMsb(0, 31),
+    tracer.AddInstr(EpochController::InstrWrite(Byte(ip_id), HalfWord(reg_id),
+                                                new EpochController::LsbMsb(0, 31),
                                                 new EpochController::RelocValue(value, reloc_id)));
 }
 
@@ -141,11 +143,13 @@ extern "C" void ec_trace_reg_writefield(uint32_t ip_id, uint32_t reg_id, uint32_
                                         uint32_t value)
 {
     RunEntryPoint("ec_trace_reg_writefield", [&] {
-        tracer.AddInstr(EpochController::InstrWriteField(Byte(ip_id), Byte(reg_id), Byte(lsb), Byte(width), Byte(value)));
+        tracer.AddInstr(
+            EpochController::InstrWriteField(Byte(ip_id), Byte(reg_id), Byte(lsb), Byte(width), Byte(value)));
     });
 }
 
-extern "C" void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width, uint32_t value)
+extern "C" void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width,
+                                  uint32_t value)
 {
     RunEntryPoint("ec_trace_reg_poll", [&] {
         // Every recorded poll re-reads the register every 100 cycles.

@@ -13,11 +13,11 @@ extern "C" {
 
 /* One memory pool of the network; rows are 32 bytes on a 64-bit host. */
 typedef struct {
-  const char *name;          /* pool name and relocation symbol; NULL ends the table */
-  const char *base_symbol;   /* device linker symbol of the pool's base address */
-  uint64_t    base_addr;     /* base address the driver passes to relocatable writes */
-  int32_t     is_absolute;   /* non-zero: values in this pool are plain numbers, never relocated */
-  int32_t     is_per_inference; /* non-zero: relocated before every inference, else once at network init */
+    const char *name;         /* pool name and relocation symbol; NULL ends the table */
+    const char *base_symbol;  /* device linker symbol of the pool's base address */
+    uint64_t base_addr;       /* base address the driver passes to relocatable writes */
+    int32_t is_absolute;      /* non-zero: values in this pool are plain numbers, never relocated */
+    int32_t is_per_inference; /* non-zero: relocated before every inference, else once at network init */
 } mpool_reloc_info_t;
 
 /* Defined by the network's generated code and linked into its trace program. */
@@ -44,12 +44,10 @@ void ec_trace_reg_write(uint32_t ip_id, uint32_t reg_id, uint32_t value);
 void ec_trace_reg_write_reloc(uint32_t ip_id, uint32_t reg_id, uint32_t base, uint32_t offset);
 
 /* Records a write of the width-bit field at lsb of a low register. */
-void ec_trace_reg_writefield(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width,
-                             uint32_t value);
+void ec_trace_reg_writefield(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width, uint32_t value);
 
 /* Records a wait until the width-bit field at lsb equals value. */
-void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width,
-                       uint32_t value);
+void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width, uint32_t value);
 
 /* Records a comment; comments add no program words and reach only the blob's first listing. */
 void ec_trace_comment(const char *text);

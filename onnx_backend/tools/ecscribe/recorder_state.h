@@ -15,9 +15,7 @@ struct blob_info {
     explicit blob_info(std::string name) : blob_name(std::move(name)) {}
     blob_info(std::string name, uint32_t size, std::vector<std::string> inference,
               std::vector<std::string> network)
-        : blob_name(std::move(name)),
-          runtime_size(size),
-          inference_relocs(std::move(inference)),
+        : blob_name(std::move(name)), runtime_size(size), inference_relocs(std::move(inference)),
           network_relocs(std::move(network))
     {
     }
@@ -29,11 +27,11 @@ struct blob_info {
 };
 
 // Defined in this order so that they are destroyed in the reverse order at process exit.
-extern EpochController::Program tracer;       // program of the blob being recorded; empty between blobs
-extern std::ofstream os;                      // the blob header
-extern std::string NetworkName;               // names the two init functions
-extern std::vector<blob_info> blobs_info;     // one entry per finished blob, in the order blobs ended
-extern std::string HeaderFileName;            // names the header in error reports
+extern EpochController::Program tracer;    // program of the blob being recorded; empty between blobs
+extern std::ofstream os;                   // the blob header
+extern std::string NetworkName;            // names the two init functions
+extern std::vector<blob_info> blobs_info;  // one entry per finished blob, in the order blobs ended
+extern std::string HeaderFileName;         // names the header in error reports
 
 // Stops the run when the header stream has failed: the header text written so far is incomplete.
 void CheckHeaderStream();

@@ -1,4 +1,5 @@
-// How the recorder stops the trace program: precondition reports, header file errors and escaped input errors.
+// How the recorder stops the trace program: precondition reports, header file errors and escaped input
+// errors.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 namespace ecscribe {
 
 // Prints "<file>:<line>: <function>: <message>" on one line of standard error, then aborts.
-[[noreturn]] void StopRecording(char const* function, char const* file, unsigned line, std::string const& message);
+[[noreturn]] void StopRecording(char const* function, char const* file, unsigned line,
+                                std::string const& message);
 
 // Prints "Error: <message>" on standard error, then exits with a failure status: the blob header
 // is incomplete, so the run must not look successful.
@@ -35,9 +37,9 @@ void RunEntryPoint(char const* function, Body&& body)
 
 // Stops with a standard assertion report when `condition` does not hold. Unlike assert it stays
 // active in release builds: a violated recorder precondition would otherwise corrupt the header.
-#define ECSCRIBE_REQUIRE(condition, function)                                                          \
-    do {                                                                                               \
-        if (!(condition)) {                                                                            \
+#define ECSCRIBE_REQUIRE(condition, function)                                                              \
+    do {                                                                                                   \
+        if (!(condition)) {                                                                                \
             ::ecscribe::StopRecording(function, __FILE__, __LINE__, "Assertion `" #condition "' failed."); \
-        }                                                                                              \
+        }                                                                                                  \
     } while (0)

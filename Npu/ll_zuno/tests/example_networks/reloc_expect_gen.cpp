@@ -56,7 +56,8 @@ struct RelocatedWord {
     uint32_t values[kPhases] = {};
 };
 
-std::string ReadText(std::string const& file_name) {
+std::string ReadText(std::string const& file_name)
+{
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
         throw BaseError("Cannot open file '" + file_name + "'");
@@ -67,7 +68,8 @@ std::string ReadText(std::string const& file_name) {
 }
 
 // Collects the header's constant arrays (as written by BinaryFile::SaveC) and runtime copy sizes.
-HeaderContents ParseHeader(std::string const& file_name) {
+HeaderContents ParseHeader(std::string const& file_name)
+{
     static std::regex const const_decl(R"(^static const uint64_t (\w+) \[\] =$)");
     static std::regex const runtime_decl(R"(^static uint64_t (\w+)\[(\d+)\];$)");
     static std::regex const value(R"(0x([0-9a-f]{16})UL)");
@@ -94,15 +96,18 @@ HeaderContents ParseHeader(std::string const& file_name) {
             ++line_no;
             array.text += line + "\n";
             closed = line == "};";
-            for (auto it = std::sregex_iterator(line.begin(), line.end(), value); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), value);
+                 it != std::sregex_iterator(); ++it) {
                 array.values.push_back(std::stoull((*it)[1].str(), nullptr, 16));
             }
         }
         if (!closed) {
-            throw BaseError("Array '" + array.name + "' of '" + file_name + "' is not closed before the end of the file");
+            throw BaseError("Array '" + array.name + "' of '" + file_name +
+                            "' is not closed before the end of the file");
         }
         if (array.values.empty()) {
-            throw BaseError(fmt::format("Array '{}' of '{}' holds no value (line {})", array.name, file_name, line_no));
+            throw BaseError(
+                fmt::format("Array '{}' of '{}' holds no value (line {})", array.name, file_name, line_no));
         }
         // SaveC closes every array with one empty line.
         array.text += "\n";
@@ -111,7 +116,8 @@ HeaderContents ParseHeader(std::string const& file_name) {
     return contents;
 }
 
-std::vector<uint8_t> ToBytes(std::vector<uint64_t> const& values) {
+std::vector<uint8_t> ToBytes(std::vector<uint64_t> const& values)
+{
     std::vector<uint8_t> bytes;
     for (uint64_t v : values) {
         for (unsigned i = 0; i < 8; ++i) {
@@ -121,7 +127,8 @@ std::vector<uint8_t> ToBytes(std::vector<uint64_t> const& values) {
     return bytes;
 }
 
-uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset) {
+uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset)
+{
     uint32_t field = 0;
     for (unsigned i = 0; i < 4; ++i) {
         field |= static_cast<uint32_t>(bytes.at(offset + i)) << (8 * i);
@@ -129,14 +136,16 @@ uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset) {
     return field;
 }
 
-void PutField(std::vector<uint8_t>& bytes, uint32_t field) {
+void PutField(std::vector<uint8_t>& bytes, uint32_t field)
+{
     for (unsigned i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<uint8_t>(field >> (8 * i)));
     }
 }
 
 // Reads an image through ecforge's file reader; a header-less program section gets an empty header first.
-Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string const& scratch_file) {
+Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string const& scratch_file)
+{
     std::vector<uint8_t> file;
     if (!has_header) {
         PutField(file, ECFORGE_BINARY_MAGIC);
@@ -163,7 +172,8 @@ Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string
 }
 
 // The header's array text must be exactly what ecforge writes for the binary it read back.
-void CheckRoundTrip(HeaderArray const& array, Binary const& binary, bool has_header) {
+void CheckRoundTrip(HeaderArray const& array, Binary const& binary, bool has_header)
+{
     std::ostringstream text;
     binary.GetBinaryFile(!has_header).SaveC(array.name, "static const", false, false, false, text);
     if (text.str() != array.text) {
@@ -171,7 +181,8 @@ void CheckRoundTrip(HeaderArray const& array, Binary const& binary, bool has_hea
     }
 }
 
-uint32_t Hash(std::vector<uint32_t> const& words) {
+uint32_t Hash(std::vector<uint32_t> const& words)
+{
     uint32_t hash = 2166136261u;
     for (uint32_t word : words) {
         for (unsigned shift = 0; shift < 32; shift += 8) {
@@ -181,7 +192,8 @@ uint32_t Hash(std::vector<uint32_t> const& words) {
     return hash;
 }
 
-unsigned FindOrAddPool(std::vector<Pool>& pools, std::string const& symbol, std::string const& blob) {
+unsigned FindOrAddPool(std::vector<Pool>& pools, std::string const& symbol, std::string const& blob)
+{
     for (unsigned i = 0; i < pools.size(); ++i) {
         if (pools[i].name == symbol) {
             return i;
@@ -229,7 +241,8 @@ struct ConstantBlob {
 };
 
 RelocatableBlob DescribeRelocatable(HeaderArray const& array, HeaderContents const& contents,
-                                    std::vector<Pool>& pools, std::string const& scratch_file) {
+                                    std::vector<Pool>& pools, std::string const& scratch_file)
+{
     static std::string const suffix = "_reloc";
     if (array.name.size() <= suffix.size() ||
         array.name.compare(array.name.size() - suffix.size(), suffix.size(), suffix) != 0) {
@@ -251,7 +264,8 @@ RelocatableBlob DescribeRelocatable(HeaderArray const& array, HeaderContents con
     }
     std::vector<uint32_t> const& program = binary.GetProgram();
     blob.program_words = static_cast<uint32_t>(program.size());
-    blob.program_index = static_cast<uint32_t>(FieldAt(bytes, Layout::kHeaderProgramOffset) / Layout::kFieldSize + 2);
+    blob.program_index =
+        static_cast<uint32_t>(FieldAt(bytes, Layout::kHeaderProgramOffset) / Layout::kFieldSize + 2);
     if (blob.program_words + 2 > 2 * blob.elements) {
         throw BaseError(fmt::format("{} words of {} do not fit its runtime copy of {} elements",
                                     blob.program_words + 2, blob.name, blob.elements));
@@ -300,7 +314,8 @@ RelocatableBlob DescribeRelocatable(HeaderArray const& array, HeaderContents con
     return blob;
 }
 
-ConstantBlob DescribeConstant(HeaderArray const& array, std::string const& scratch_file) {
+ConstantBlob DescribeConstant(HeaderArray const& array, std::string const& scratch_file)
+{
     std::vector<uint8_t> const bytes = ToBytes(array.values);
     Binary const binary = ReadImage(bytes, false, scratch_file);
     CheckRoundTrip(array, binary, false);
@@ -313,21 +328,25 @@ ConstantBlob DescribeConstant(HeaderArray const& array, std::string const& scrat
     return blob;
 }
 
-std::string Hex(uint32_t value) {
+std::string Hex(uint32_t value)
+{
     return fmt::format("0x{:08x}u", value);
 }
 
 std::string Render(std::string const& net, std::string const& header_name, std::vector<Pool> const& pools,
-                   std::vector<RelocatableBlob> const& relocatable, std::vector<ConstantBlob> const& constant) {
+                   std::vector<RelocatableBlob> const& relocatable, std::vector<ConstantBlob> const& constant)
+{
     std::string guard;
     for (char c : net) {
         guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     guard += "_RELOC_EXPECT_H";
     std::string out;
-    out += fmt::format("/* What the device holds after the init functions of {} ran, computed on the host. */\n",
-                       header_name);
-    out += "/* Generated by reloc_expect_gen from the images of the blob header and the network's pool table.\n";
+    out +=
+        fmt::format("/* What the device holds after the init functions of {} ran, computed on the host. */\n",
+                    header_name);
+    out +=
+        "/* Generated by reloc_expect_gen from the images of the blob header and the network's pool table.\n";
     out += " * Include it before the blob header (it defines the pools' base symbols) and expand the blob\n";
     out += " * lists after it (they name the header's arrays). */\n";
     out += fmt::format("#ifndef {0}\n#define {0}\n\n", guard);
@@ -356,10 +375,11 @@ std::string Render(std::string const& net, std::string const& header_name, std::
 
     for (RelocatableBlob const& blob : relocatable) {
         out += "/* word offset, pool, value in each phase */\n";
-        out += fmt::format("static const RelocExpectWord {}_expect_words[{}] = {{\n", blob.name, blob.words.size());
+        out += fmt::format("static const RelocExpectWord {}_expect_words[{}] = {{\n", blob.name,
+                           blob.words.size());
         for (RelocatedWord const& word : blob.words) {
-            out += fmt::format("  {{ {}u, {}u, {{ {}, {}, {} }} }},\n", word.offset, word.pool, Hex(word.values[0]),
-                               Hex(word.values[1]), Hex(word.values[2]));
+            out += fmt::format("  {{ {}u, {}u, {{ {}, {}, {} }} }},\n", word.offset, word.pool,
+                               Hex(word.values[0]), Hex(word.values[1]), Hex(word.values[2]));
         }
         out += "};\n\n";
     }
@@ -385,7 +405,8 @@ std::string Render(std::string const& net, std::string const& header_name, std::
     return out;
 }
 
-void Generate(std::string const& header_file, std::string const& net, std::string const& output_file) {
+void Generate(std::string const& header_file, std::string const& net, std::string const& output_file)
+{
     HeaderContents const contents = ParseHeader(header_file);
     if (contents.arrays.empty()) {
         throw BaseError("No blob array in '" + header_file + "'");
@@ -401,8 +422,8 @@ void Generate(std::string const& header_file, std::string const& net, std::strin
         } else if (magic == ECFORGE_PROGRAM_MAGIC) {
             constant.push_back(DescribeConstant(array, scratch_file));
         } else {
-            throw BaseError(fmt::format("Array '{}' starts with 0x{:08x}, neither an EC file nor a program", array.name,
-                                        magic));
+            throw BaseError(fmt::format("Array '{}' starts with 0x{:08x}, neither an EC file nor a program",
+                                        array.name, magic));
         }
     }
     std::string const header_name = header_file.substr(header_file.find_last_of('/') + 1);
@@ -418,7 +439,8 @@ void Generate(std::string const& header_file, std::string const& net, std::strin
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s <blob header> <network name> <output header>\n", argv[0]);
         return 2;

@@ -12,8 +12,9 @@ namespace EcforgeCli {
 namespace {
 
 class AsmCommand : public Command {
-public:
-    CLI::App* Register(CLI::App& app) override {
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
         CLI::App* sub = app.add_subcommand("asm", "Assemble an EC assembly file into an EC binary file");
         sub->add_option("input", input, "EC assembly file to read")->required();
         sub->add_option("-o,--output", output, "EC binary file to write: raw (.bin) or C array (.c)")
@@ -25,7 +26,8 @@ public:
         return sub;
     }
 
-    void Run() override {
+    void Run() override
+    {
         EpochController::Program program;
         program.FromAsm(input);
         if (optimize) {
@@ -35,7 +37,7 @@ public:
         WriteOutput(output, [&] { binary->ToFile(output, no_header); });
     }
 
-private:
+  private:
     std::string input;
     std::string output;
     bool no_header = false;
@@ -44,7 +46,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Command> MakeAsmCommand() {
+std::unique_ptr<Command> MakeAsmCommand()
+{
     return std::make_unique<AsmCommand>();
 }
 

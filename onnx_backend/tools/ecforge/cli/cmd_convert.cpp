@@ -12,9 +12,11 @@ namespace EcforgeCli {
 namespace {
 
 class ConvertCommand : public Command {
-public:
-    CLI::App* Register(CLI::App& app) override {
-        CLI::App* sub = app.add_subcommand("convert", "Convert an EC program between assembly (.s), raw (.bin) and C array (.c)");
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
+        CLI::App* sub = app.add_subcommand(
+            "convert", "Convert an EC program between assembly (.s), raw (.bin) and C array (.c)");
         sub->add_option("input", input, "Program to read: assembly (.s) or raw EC binary file (.bin)")
             ->required()
             ->check(FormatValidator({FileFormat::kAssembly, FileFormat::kRaw}, "a .s or .bin file"));
@@ -25,7 +27,8 @@ public:
         return sub;
     }
 
-    void Run() override {
+    void Run() override
+    {
         FileFormat const in_format = FormatOf(input);
         // Decoding checks every instruction, also when the words are copied unchanged.
         EpochController::Program const program = LoadProgram(input, in_format);
@@ -43,14 +46,15 @@ public:
         WriteOutput(output, [&] { binary->ToFile(output, false); });
     }
 
-private:
+  private:
     std::string input;
     std::string output;
 };
 
 }  // namespace
 
-std::unique_ptr<Command> MakeConvertCommand() {
+std::unique_ptr<Command> MakeConvertCommand()
+{
     return std::make_unique<ConvertCommand>();
 }
 

@@ -1,4 +1,5 @@
-// `ecforge diff`: tells whether two EC programs are equivalent on the host register model, and if not, where they first differ.
+// `ecforge diff`: tells whether two EC programs are equivalent on the host register model, and if not, where
+// they first differ.
 #include <memory>
 #include <string>
 
@@ -15,7 +16,8 @@ namespace {
 // Exit status of a comparison that found a difference.
 constexpr int kExitDifferent = 1;
 
-EpochController::RunResult RunFile(std::string const& file_name) {
+EpochController::RunResult RunFile(std::string const& file_name)
+{
     EpochController::Program const program = LoadProgram(file_name, FormatOf(file_name));
     try {
         return EpochController::Interpreter().Run(program);
@@ -26,11 +28,14 @@ EpochController::RunResult RunFile(std::string const& file_name) {
 }
 
 class DiffCommand : public Command {
-public:
-    CLI::App* Register(CLI::App& app) override {
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
         CLI::App* sub = app.add_subcommand(
-            "diff", "Compare two EC programs by their effect: register values between events, events, final state");
-        auto const validator = FormatValidator({FileFormat::kAssembly, FileFormat::kRaw}, "a .s or .bin file");
+            "diff",
+            "Compare two EC programs by their effect: register values between events, events, final state");
+        auto const validator =
+            FormatValidator({FileFormat::kAssembly, FileFormat::kRaw}, "a .s or .bin file");
         sub->add_option("a", input_a, "First program: assembly (.s) or raw EC binary file (.bin)")
             ->required()
             ->check(validator);
@@ -40,7 +45,8 @@ public:
         return sub;
     }
 
-    void Run() override {
+    void Run() override
+    {
         EpochController::RunResult const a = RunFile(input_a);
         EpochController::RunResult const b = RunFile(input_b);
         EpochController::SemanticDifference const difference = EpochController::CompareRuns(a, b);
@@ -50,7 +56,7 @@ public:
 
     int ExitStatus() const override { return different ? kExitDifferent : 0; }
 
-private:
+  private:
     std::string input_a;
     std::string input_b;
     bool different = false;
@@ -58,7 +64,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Command> MakeDiffCommand() {
+std::unique_ptr<Command> MakeDiffCommand()
+{
     return std::make_unique<DiffCommand>();
 }
 

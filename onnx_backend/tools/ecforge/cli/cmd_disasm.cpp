@@ -11,8 +11,9 @@ namespace EcforgeCli {
 namespace {
 
 class DisasmCommand : public Command {
-public:
-    CLI::App* Register(CLI::App& app) override {
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
         CLI::App* sub = app.add_subcommand("disasm", "List the program of an EC binary file as EC assembly");
         sub->add_option("input", input, "Raw EC binary file to read, with or without header")->required();
         sub->add_option("-o,--output", output, "Assembly file to write (default: the standard output)");
@@ -20,7 +21,8 @@ public:
         return sub;
     }
 
-    void Run() override {
+    void Run() override
+    {
         EpochController::Program const program = LoadProgram(input, FileFormat::kRaw);
         std::string const text = program.ToAsm("", offsets);
         if (output.empty()) {
@@ -30,7 +32,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string input;
     std::string output;
     bool offsets = false;
@@ -38,7 +40,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Command> MakeDisasmCommand() {
+std::unique_ptr<Command> MakeDisasmCommand()
+{
     return std::make_unique<DisasmCommand>();
 }
 

@@ -11,25 +11,25 @@ namespace EcforgeCli {
 namespace {
 
 class DumpCommand : public Command {
-public:
-    CLI::App* Register(CLI::App& app) override {
-        CLI::App* sub =
-            app.add_subcommand("dump", "Print the program words, relocation table and debug information of an EC binary file");
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
+        CLI::App* sub = app.add_subcommand(
+            "dump", "Print the program words, relocation table and debug information of an EC binary file");
         sub->add_option("input", input, "Raw EC binary file to read, with or without header")->required();
         return sub;
     }
 
-    void Run() override {
-        WriteStdout(LoadBinary(input).ToString(""));
-    }
+    void Run() override { WriteStdout(LoadBinary(input).ToString("")); }
 
-private:
+  private:
     std::string input;
 };
 
 }  // namespace
 
-std::unique_ptr<Command> MakeDumpCommand() {
+std::unique_ptr<Command> MakeDumpCommand()
+{
     return std::make_unique<DumpCommand>();
 }
 

@@ -10,7 +10,7 @@ namespace EcforgeCli {
 
 // One subcommand: declares its options on the parser, then runs with the values parsed.
 class Command {
-public:
+  public:
     virtual ~Command() = default;
 
     // Adds the subcommand with its options and flags to `app` and returns it.

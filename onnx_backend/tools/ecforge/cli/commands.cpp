@@ -3,7 +3,8 @@
 
 namespace EcforgeCli {
 
-std::vector<std::unique_ptr<Command>> MakeCommands() {
+std::vector<std::unique_ptr<Command>> MakeCommands()
+{
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(MakeAsmCommand());
     commands.push_back(MakeDisasmCommand());

@@ -1,4 +1,5 @@
-// File kinds of the ecforge tool, their validators, program loading, and output writing that leaves nothing behind on failure.
+// File kinds of the ecforge tool, their validators, program loading, and output writing that leaves nothing
+// behind on failure.
 #include "file_formats.h"
 
 #include <sys/stat.h>
@@ -17,12 +18,15 @@ namespace EcforgeCli {
 
 namespace {
 
-bool EndsWith(std::string const& text, std::string const& suffix) {
-    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool EndsWith(std::string const& text, std::string const& suffix)
+{
+    return text.size() > suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Tells whether `file_name` is absent or a regular file: the only outputs that may be removed.
-bool IsRemovable(std::string const& file_name) {
+bool IsRemovable(std::string const& file_name)
+{
     struct stat info {};
     if (::stat(file_name.c_str(), &info) != 0) {
         return true;
@@ -32,7 +36,8 @@ bool IsRemovable(std::string const& file_name) {
 
 }  // namespace
 
-FileFormat FormatOf(std::string const& file_name) {
+FileFormat FormatOf(std::string const& file_name)
+{
     if (EndsWith(file_name, ".bin")) {
         return FileFormat::kRaw;
     }
@@ -45,7 +50,8 @@ FileFormat FormatOf(std::string const& file_name) {
     return FileFormat::kUnknown;
 }
 
-CLI::Validator FormatValidator(std::vector<FileFormat> const& accepted, std::string const& description) {
+CLI::Validator FormatValidator(std::vector<FileFormat> const& accepted, std::string const& description)
+{
     return CLI::Validator(
         [accepted, description](std::string& file_name) -> std::string {
             FileFormat const format = FormatOf(file_name);
@@ -59,7 +65,8 @@ CLI::Validator FormatValidator(std::vector<FileFormat> const& accepted, std::str
         description);
 }
 
-void WriteOutput(std::string const& file_name, std::function<void()> const& write) {
+void WriteOutput(std::string const& file_name, std::function<void()> const& write)
+{
     bool const removable = IsRemovable(file_name);
     try {
         write();
@@ -74,7 +81,8 @@ void WriteOutput(std::string const& file_name, std::function<void()> const& writ
 namespace {
 
 // Returns the little-endian 32-bit field at byte `at`.
-uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at) {
+uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at)
+{
     uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
@@ -83,7 +91,8 @@ uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at) {
 }
 
 // Reads the first `count` bytes of the file, fewer when it is shorter.
-std::vector<uint8_t> ReadHead(std::string const& file_name, std::size_t count) {
+std::vector<uint8_t> ReadHead(std::string const& file_name, std::size_t count)
+{
     std::vector<uint8_t> bytes(count);
     FILE* const file = std::fopen(file_name.c_str(), "rb");
     if (file == nullptr) {
@@ -96,7 +105,8 @@ std::vector<uint8_t> ReadHead(std::string const& file_name, std::size_t count) {
 
 }  // namespace
 
-EpochController::Binary LoadBinary(std::string const& file_name) {
+EpochController::Binary LoadBinary(std::string const& file_name)
+{
     EpochController::Binary binary;
     std::vector<uint8_t> const head = ReadHead(file_name, 4);
     if (head.size() < 4 || FieldAt(head, 0) != ECFORGE_PROGRAM_MAGIC) {
@@ -121,7 +131,8 @@ EpochController::Binary LoadBinary(std::string const& file_name) {
     return binary;
 }
 
-EpochController::Program LoadProgram(std::string const& file_name, FileFormat format) {
+EpochController::Program LoadProgram(std::string const& file_name, FileFormat format)
+{
     EpochController::Program program;
     if (format == FileFormat::kAssembly) {
         program.FromAsm(file_name);
@@ -131,7 +142,8 @@ EpochController::Program LoadProgram(std::string const& file_name, FileFormat fo
     return program;
 }
 
-void WriteTextFile(std::string const& file_name, std::string const& text) {
+void WriteTextFile(std::string const& file_name, std::string const& text)
+{
     FILE* const file = std::fopen(file_name.c_str(), "w");
     if (file == nullptr) {
         throw BaseError("Cannot open file '" + file_name + "'");
@@ -143,7 +155,8 @@ void WriteTextFile(std::string const& file_name, std::string const& text) {
     }
 }
 
-void WriteStdout(std::string const& text) {
+void WriteStdout(std::string const& text)
+{
     bool const written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (!written || std::fflush(stdout) != 0) {
         throw BaseError("Cannot write to the standard output");

@@ -1,4 +1,5 @@
-// File kinds of the ecforge tool chosen by extension, their option validators, and output that is kept only on success.
+// File kinds of the ecforge tool chosen by extension, their option validators, and output that is kept only
+// on success.
 #pragma once
 
 #include <functional>

@@ -18,7 +18,8 @@ constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
 // The one place where input errors reach the user: the full report on the standard error.
-int ReportInputError(BaseError const& error) {
+int ReportInputError(BaseError const& error)
+{
     std::string const report = error.ToString();
     std::fprintf(stderr, "%s\n", report.c_str());
     return kExitBadInput;
@@ -26,7 +27,8 @@ int ReportInputError(BaseError const& error) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     CLI::App app{"Epoch Controller assembler: builds, lists and converts EC programs", "ecforge"};
     app.set_version_flag("--version", std::string("ecforge ") + EpochController::Version());
     app.require_subcommand(1);

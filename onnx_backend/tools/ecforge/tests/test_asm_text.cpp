@@ -1,4 +1,5 @@
-// Tests of the EC assembly text: each input line next to its printed form or its exact error, read back after printing.
+// Tests of the EC assembly text: each input line next to its printed form or its exact error, read back after
+// printing.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -32,7 +32,8 @@ TEST(BinaryImage, EmptyImageDumpsTheHeadingsOnly)
     EXPECT_TRUE(empty.GetRelocTable().empty());
     EXPECT_TRUE(empty.GetDebugInfo().empty());
     EXPECT_EQ(empty.ToString(""), "Epoch Controller Program:\nRelocation Table:\nDebug Information:\n");
-    EXPECT_EQ(empty.ToString("> "), "> Epoch Controller Program:\n> Relocation Table:\n> Debug Information:\n");
+    EXPECT_EQ(empty.ToString("> "),
+              "> Epoch Controller Program:\n> Relocation Table:\n> Debug Information:\n");
 }
 
 TEST(BinaryImage, RelocationIndicesFollowByteOrder)
@@ -79,12 +80,12 @@ TEST(BinaryImage, ProgramDumpShowsOneInstructionPerLine)
     Binary const two_words = MakeBinary({0x04107C00, 0x12345678});
     EXPECT_EQ(two_words.ProgramToString("  "), "  0000.0100.0001.0000.0111.1100.0000.0000 12345678\n");
 
-    Binary const program = Encode({"poll 5 0 [31] 0x0 100", "label 0x7", "burstwrite 2 8", "burstwriteinc 2 8 0xa 0xb"});
-    EXPECT_EQ(program.ProgramToString(""),
-              "0001.0100.0000.0000.0111.1111.1110.0100 00000064 00000000\n"
-              "0000.0000.0000.0000.0000.0000.1111.1101\n"
-              "0000.1000.0000.1000.0000.0000.0000.0010\n"
-              "0000.1000.0000.1000.0000.0000.0100.0011 0000000a 0000000b\n");
+    Binary const program =
+        Encode({"poll 5 0 [31] 0x0 100", "label 0x7", "burstwrite 2 8", "burstwriteinc 2 8 0xa 0xb"});
+    EXPECT_EQ(program.ProgramToString(""), "0001.0100.0000.0000.0111.1111.1110.0100 00000064 00000000\n"
+                                           "0000.0000.0000.0000.0000.0000.1111.1101\n"
+                                           "0000.1000.0000.1000.0000.0000.0000.0010\n"
+                                           "0000.1000.0000.1000.0000.0000.0100.0011 0000000a 0000000b\n");
 }
 
 TEST(BinaryImage, RelocationDump)
@@ -94,7 +95,8 @@ TEST(BinaryImage, RelocationDump)
     binary.AddReloc("mpool_0", 3);
     binary.AddReloc("mpool_0", 7);
     binary.AddReloc("b", 1);
-    EXPECT_EQ(binary.RelocTableToString("  "), "  id: b, offsets: [ 1 ]\n  id: mpool_0, offsets: [ 3, 7, 12 ]\n");
+    EXPECT_EQ(binary.RelocTableToString("  "),
+              "  id: b, offsets: [ 1 ]\n  id: mpool_0, offsets: [ 3, 7, 12 ]\n");
 }
 
 TEST(BinaryImage, FullDump)
@@ -102,15 +104,14 @@ TEST(BinaryImage, FullDump)
     Binary binary = Encode({"write 3 12 pool(0x40)", "irq 0x0"});
     binary.AddDebugInfo(0, "Start Epoch 1");
     binary.AddDebugInfo(3, "End");
-    EXPECT_EQ(binary.ToString("# "),
-              "# Epoch Controller Program:\n"
-              "#   0000.1100.0000.1100.0111.1100.0000.0000 00000040\n"
-              "#   0000.0000.0000.0000.0000.0000.0000.1100\n"
-              "# Relocation Table:\n"
-              "#   id: pool, offsets: [ 1 ]\n"
-              "# Debug Information:\n"
-              "#   offset: 0, info: 'Start Epoch 1'\n"
-              "#   offset: 3, info: 'End'\n");
+    EXPECT_EQ(binary.ToString("# "), "# Epoch Controller Program:\n"
+                                     "#   0000.1100.0000.1100.0111.1100.0000.0000 00000040\n"
+                                     "#   0000.0000.0000.0000.0000.0000.0000.1100\n"
+                                     "# Relocation Table:\n"
+                                     "#   id: pool, offsets: [ 1 ]\n"
+                                     "# Debug Information:\n"
+                                     "#   offset: 0, info: 'Start Epoch 1'\n"
+                                     "#   offset: 3, info: 'End'\n");
 }
 
 TEST(BinaryImage, DumpGoesOnPastWordsThatDecodeToNothing)

@@ -25,7 +25,8 @@ using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteBytes;
 using ::testing::HasSubstr;
 
-std::string MessageOf(BaseError const& error) {
+std::string MessageOf(BaseError const& error)
+{
     std::string text;
     for (std::string const& msg : error.GetMsgs()) {
         text += text.empty() ? msg : "|" + msg;
@@ -34,7 +35,8 @@ std::string MessageOf(BaseError const& error) {
 }
 
 // Five words with the identifier "a" at the word offsets 1 and 3.
-Binary WorkedExample() {
+Binary WorkedExample()
+{
     Binary binary;
     for (uint32_t const word : {0x10u, 0x20u, 0x30u, 0x40u, 0x50u}) {
         binary.AddWord(word);
@@ -44,7 +46,8 @@ Binary WorkedExample() {
     return binary;
 }
 
-std::vector<uint8_t> WorkedExampleBytes() {
+std::vector<uint8_t> WorkedExampleBytes()
+{
     std::vector<uint8_t> bytes = FieldBytes({0xECBF0020, 16, 0, 48, 1, 24, 2, 16, 1, 3});
     std::vector<uint8_t> const name{'a', 0, 0, 0, 0, 0, 0, 0};
     bytes.insert(bytes.end(), name.begin(), name.end());
@@ -53,27 +56,31 @@ std::vector<uint8_t> WorkedExampleBytes() {
     return bytes;
 }
 
-std::string SaveCText(BinaryFile const& file, std::string const& qualifiers, bool emit_length, bool emit_include,
-                      bool values_only) {
+std::string SaveCText(BinaryFile const& file, std::string const& qualifiers, bool emit_length,
+                      bool emit_include, bool values_only)
+{
     std::ostringstream os;
     file.SaveC("blob", qualifiers, emit_length, emit_include, values_only, os);
     return os.str();
 }
 
-TEST(BinaryFileLayoutTest, WorkedExampleIsSeventySixBytes) {
+TEST(BinaryFileLayoutTest, WorkedExampleIsSeventySixBytes)
+{
     BinaryFile const file = WorkedExample().GetBinaryFile(false);
     EXPECT_EQ(file.GetSize(), 76u);
     EXPECT_TRUE(file.IsComplete());
     EXPECT_EQ(file.GetBytes(), WorkedExampleBytes());
 }
 
-TEST(BinaryFileLayoutTest, EmptyBinaryWithAndWithoutHeader) {
+TEST(BinaryFileLayoutTest, EmptyBinaryWithAndWithoutHeader)
+{
     Binary const empty;
     EXPECT_EQ(empty.GetBinaryFile(false).GetBytes(), FieldBytes({0xECBF0020, 0, 0, 16, 0xCA057A7A, 0}));
     EXPECT_EQ(empty.GetBinaryFile(true).GetBytes(), FieldBytes({0xCA057A7A, 0}));
 }
 
-TEST(BinaryFileLayoutTest, DebugSectionFollowsRelocationSection) {
+TEST(BinaryFileLayoutTest, DebugSectionFollowsRelocationSection)
+{
     Binary binary;
     binary.AddWord(7);
     binary.AddWord(8);
@@ -100,7 +107,8 @@ TEST(BinaryFileLayoutTest, DebugSectionFollowsRelocationSection) {
     EXPECT_EQ(binary.GetBinaryFile(false).GetBytes(), expected);
 }
 
-TEST(BinaryFileLayoutTest, RemovingTheHeaderIsRefusedWithAWarningWhenTablesExist) {
+TEST(BinaryFileLayoutTest, RemovingTheHeaderIsRefusedWithAWarningWhenTablesExist)
+{
     struct Row {
         bool relocs;
         bool debug;
@@ -133,7 +141,8 @@ TEST(BinaryFileLayoutTest, RemovingTheHeaderIsRefusedWithAWarningWhenTablesExist
     }
 }
 
-TEST(BinaryFileLayoutTest, NoWarningWhenTheHeaderIsKeptOrRemovable) {
+TEST(BinaryFileLayoutTest, NoWarningWhenTheHeaderIsKeptOrRemovable)
+{
     Binary binary;
     binary.AddWord(1);
     ::testing::internal::CaptureStdout();
@@ -142,14 +151,16 @@ TEST(BinaryFileLayoutTest, NoWarningWhenTheHeaderIsKeptOrRemovable) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(BinaryFileSaveCTest, WorkedExampleAsCSourceFile) {
+TEST(BinaryFileSaveCTest, WorkedExampleAsCSourceFile)
+{
     TempDir dir;
     BinaryFile const file = WorkedExample().GetBinaryFile(false);
     file.SaveC(dir.File("worked.c"), "worked_example");
     EXPECT_EQ(ReadText(dir.File("worked.c")), Golden("worked_example.c.golden"));
 }
 
-TEST(BinaryFileSaveCTest, StreamFormWithoutLengthAndInclude) {
+TEST(BinaryFileSaveCTest, StreamFormWithoutLengthAndInclude)
+{
     Binary binary;
     for (uint32_t word = 1; word <= 8; ++word) {
         binary.AddWord(word);  // 8 + 32 bytes without header: five 64-bit values
@@ -158,7 +169,8 @@ TEST(BinaryFileSaveCTest, StreamFormWithoutLengthAndInclude) {
     EXPECT_EQ(SaveCText(file, "static const", false, false, false), Golden("static_blob.c.golden"));
 }
 
-TEST(BinaryFileSaveCTest, StreamFormOptions) {
+TEST(BinaryFileSaveCTest, StreamFormOptions)
+{
     BinaryFile const file = Binary().GetBinaryFile(true);
     struct Row {
         std::string qualifiers;
@@ -176,11 +188,13 @@ TEST(BinaryFileSaveCTest, StreamFormOptions) {
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(SaveCText(file, row.qualifiers, row.emit_length, row.emit_include, row.values_only), row.text);
+        EXPECT_EQ(SaveCText(file, row.qualifiers, row.emit_length, row.emit_include, row.values_only),
+                  row.text);
     }
 }
 
-TEST(BinaryFileSaveCTest, ValuesOnlyOpensEachGroupOfFour) {
+TEST(BinaryFileSaveCTest, ValuesOnlyOpensEachGroupOfFour)
+{
     BinaryFile const file = WorkedExample().GetBinaryFile(false);
     std::string const text = SaveCText(file, "", false, false, true);
     EXPECT_EQ(text,
@@ -189,7 +203,8 @@ TEST(BinaryFileSaveCTest, ValuesOnlyOpensEachGroupOfFour) {
               "\n  0x0000004000000030UL, 0x0000000000000050UL");
 }
 
-TEST(BinaryFileWriteTest, IncompleteImageIsRefusedByEveryWriter) {
+TEST(BinaryFileWriteTest, IncompleteImageIsRefusedByEveryWriter)
+{
     TempDir dir;
     BinaryFile file(16);
     file.Write(1u);
@@ -207,8 +222,8 @@ TEST(BinaryFileWriteTest, IncompleteImageIsRefusedByEveryWriter) {
         file.SaveC(c_file, "x");
         FAIL() << "SaveC accepted an incomplete image";
     } catch (BaseError const& error) {
-        EXPECT_EQ(MessageOf(error),
-                  "Binary file can be saved to '" + c_file + "' file only after entirely creating its content");
+        EXPECT_EQ(MessageOf(error), "Binary file can be saved to '" + c_file +
+                                        "' file only after entirely creating its content");
     }
     std::ostringstream os;
     try {
@@ -220,7 +235,8 @@ TEST(BinaryFileWriteTest, IncompleteImageIsRefusedByEveryWriter) {
     EXPECT_EQ(os.str(), "");
 }
 
-TEST(BinaryFileWriteTest, PadAndWriteFillTheImageLittleEndian) {
+TEST(BinaryFileWriteTest, PadAndWriteFillTheImageLittleEndian)
+{
     BinaryFile file(24);
     file.Write(0x04030201u);
     file.Pad(4);
@@ -229,11 +245,13 @@ TEST(BinaryFileWriteTest, PadAndWriteFillTheImageLittleEndian) {
     EXPECT_EQ(file.GetPos(), 20u);
     file.Pad(4);
     EXPECT_TRUE(file.IsComplete());
-    EXPECT_EQ(file.GetBytes(), (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0x44, 0x33,
-                                                     0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0, 0, 0, 0}));
+    EXPECT_EQ(file.GetBytes(),
+              (std::vector<uint8_t>{1,    2,    3,    4,    0,    0,    0,    0,    0xAA, 0xBB, 0xCC, 0xDD,
+                                    0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0,    0,    0,    0}));
 }
 
-TEST(BinaryFileWriteTest, MovedImageKeepsItsContents) {
+TEST(BinaryFileWriteTest, MovedImageKeepsItsContents)
+{
     BinaryFile file(8);
     file.Write(5u);
     BinaryFile moved(std::move(file));
@@ -241,7 +259,8 @@ TEST(BinaryFileWriteTest, MovedImageKeepsItsContents) {
     EXPECT_EQ(moved.GetBytes(), FieldBytes({5, 6}));
 }
 
-TEST(BinaryFileDeathTest, WriterContracts) {
+TEST(BinaryFileDeathTest, WriterContracts)
+{
     EXPECT_DEATH(BinaryFile(0), HasSubstr("Fatal error: Expression 'size == 0' is true"));
     EXPECT_DEATH(BinaryFile(6), HasSubstr("Fatal error: Expression '(size % 4) != 0' is true"));
     EXPECT_DEATH(
@@ -265,7 +284,8 @@ TEST(BinaryFileDeathTest, WriterContracts) {
         HasSubstr("Expression '(size_t)((pos + sizeof(T) * values.size()) - content) > size' is true"));
 }
 
-TEST(BinaryFileWriteTest, ToFileChoosesTheFormatByName) {
+TEST(BinaryFileWriteTest, ToFileChoosesTheFormatByName)
+{
     TempDir dir;
     Binary const binary = WorkedExample();
     binary.ToFile(dir.File("x.bin"), false);
@@ -289,7 +309,8 @@ TEST(BinaryFileWriteTest, ToFileChoosesTheFormatByName) {
     }
 }
 
-TEST(BinaryFileWriteTest, OpenAndWriteFailuresAreReported) {
+TEST(BinaryFileWriteTest, OpenAndWriteFailuresAreReported)
+{
     TempDir dir;
     BinaryFile const small = Binary().GetBinaryFile(false);
     std::string const missing = dir.File("no/such/x.bin");
@@ -322,7 +343,8 @@ TEST(BinaryFileWriteTest, OpenAndWriteFailuresAreReported) {
     }
 }
 
-TEST(BinaryFileWriteTest, FailingStreamIsReported) {
+TEST(BinaryFileWriteTest, FailingStreamIsReported)
+{
     std::ostringstream os;
     os.setstate(std::ios::badbit);
     try {
@@ -333,7 +355,8 @@ TEST(BinaryFileWriteTest, FailingStreamIsReported) {
     }
 }
 
-TEST(BinaryFileReadTest, RawFileReadsBackEqual) {
+TEST(BinaryFileReadTest, RawFileReadsBackEqual)
+{
     TempDir dir;
     Binary binary;
     for (uint32_t word = 0; word < 9; ++word) {
@@ -356,7 +379,8 @@ TEST(BinaryFileReadTest, RawFileReadsBackEqual) {
     EXPECT_EQ(read.GetDebugInfo(), binary.GetDebugInfo());
 }
 
-TEST(BinaryFileReadTest, ReadOnlyFileCanBeRead) {
+TEST(BinaryFileReadTest, ReadOnlyFileCanBeRead)
+{
     TempDir dir;
     WorkedExample().ToFile(dir.File("ro.bin"), false);
     ASSERT_EQ(chmod(dir.File("ro.bin").c_str(), 0444), 0);
@@ -365,7 +389,8 @@ TEST(BinaryFileReadTest, ReadOnlyFileCanBeRead) {
     EXPECT_EQ(read.GetProgram(), WorkedExample().GetProgram());
 }
 
-TEST(BinaryFileReadTest, RepeatedEntriesKeepTheLastOne) {
+TEST(BinaryFileReadTest, RepeatedEntriesKeepTheLastOne)
+{
     TempDir dir;
     // Two relocation entries both named "a" (offsets {5}, then {1, 2}) and two debug texts at word 0.
     std::vector<uint8_t> file = FieldBytes({0xECBF0020, 16, 64, 88});
@@ -390,7 +415,8 @@ TEST(BinaryFileReadTest, RepeatedEntriesKeepTheLastOne) {
     EXPECT_EQ(read.GetProgram(), (std::vector<uint32_t>{1, 2, 3}));
 }
 
-TEST(BinaryFileReadTest, DamagedFilesAreReportedWithTheirCause) {
+TEST(BinaryFileReadTest, DamagedFilesAreReportedWithTheirCause)
+{
     TempDir dir;
     uint32_t const magic = 0xECBF0020;
     uint32_t const pmagic = 0xCA057A7A;
@@ -408,10 +434,13 @@ TEST(BinaryFileReadTest, DamagedFilesAreReportedWithTheirCause) {
         {"empty file", {}, "Cannot read from 'F' binary file"},
         {"wrong magic", FieldBytes({0x12345678, 0, 0, 16}), "Epoch Controller 'F' binary file is invalid"},
         {"header-less image", FieldBytes({pmagic, 0}), "Epoch Controller 'F' binary file is invalid"},
-        {"no relocation offset", FieldBytes({magic}), "Cannot read relocation table offset from 'F' binary file"},
+        {"no relocation offset", FieldBytes({magic}),
+         "Cannot read relocation table offset from 'F' binary file"},
         {"no debug offset", FieldBytes({magic, 0}), "Cannot read debug section offset from 'F' binary file"},
-        {"no program offset", FieldBytes({magic, 0, 0}), "Cannot read program section offset from 'F' binary file"},
-        {"zero program offset", FieldBytes({magic, 0, 0, 0}), "Program section offset in 'F' binary file is invalid"},
+        {"no program offset", FieldBytes({magic, 0, 0}),
+         "Cannot read program section offset from 'F' binary file"},
+        {"zero program offset", FieldBytes({magic, 0, 0, 0}),
+         "Program section offset in 'F' binary file is invalid"},
         {"relocation table past the end", FieldBytes({magic, 64, 0, 16}),
          "Cannot read relocation table size from 'F' binary file"},
         {"no name offset", FieldBytes({magic, 16, 0, 40, 1}),
@@ -430,7 +459,8 @@ TEST(BinaryFileReadTest, DamagedFilesAreReportedWithTheirCause) {
          "Cannot read offsets of relocation 0 from 'F' binary file"},
         {"second entry missing", FieldBytes({magic, 16, 0, 40, 2, 0, 1, 0}),
          "Cannot read offset of identifier of relocation 1 from 'F' binary file"},
-        {"no debug size", FieldBytes({magic, 0, 64, 16}), "Cannot read debug section size from 'F' binary file"},
+        {"no debug size", FieldBytes({magic, 0, 64, 16}),
+         "Cannot read debug section size from 'F' binary file"},
         {"no text offset", FieldBytes({magic, 0, 16, 40, 1}),
          "Cannot read offset of string associated with debug information 0 from 'F' binary file"},
         {"no word offset", FieldBytes({magic, 0, 16, 40, 1, 12}),
@@ -441,7 +471,8 @@ TEST(BinaryFileReadTest, DamagedFilesAreReportedWithTheirCause) {
          "Cannot read magic number of Epoch Controller program from 'F' binary file"},
         {"wrong program magic", FieldBytes({magic, 0, 0, 16, 0xCA057A7B, 0}),
          "Invalid magic number of Epoch Controller program in 'F' binary file"},
-        {"no program size", FieldBytes({magic, 0, 0, 16, pmagic}), "Cannot read program size from 'F' binary file"},
+        {"no program size", FieldBytes({magic, 0, 0, 16, pmagic}),
+         "Cannot read program size from 'F' binary file"},
         {"truncated program", with_tail({magic, 0, 0, 16, pmagic, 4, 10, 11}, {12, 0}),
          "Cannot read program word 2 from 'F' binary file"},
         {"absurd program size", FieldBytes({magic, 0, 0, 16, pmagic, 0xFFFFFFFF, 10}),
@@ -463,7 +494,8 @@ TEST(BinaryFileReadTest, DamagedFilesAreReportedWithTheirCause) {
     }
 }
 
-TEST(BinaryFileReadTest, MissingFileAndPartialRead) {
+TEST(BinaryFileReadTest, MissingFileAndPartialRead)
+{
     TempDir dir;
     Binary binary;
     try {
@@ -482,7 +514,8 @@ TEST(BinaryFileReadTest, MissingFileAndPartialRead) {
 }
 
 // The reader reads to the end of what it opened rather than trusting the size a seek reports.
-TEST(BinaryFileReadTest, DirectoryIsRefusedAndLargeFilesReadWhole) {
+TEST(BinaryFileReadTest, DirectoryIsRefusedAndLargeFilesReadWhole)
+{
     TempDir dir;
     Binary binary;
     try {

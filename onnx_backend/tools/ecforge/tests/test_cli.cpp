@@ -1,4 +1,5 @@
-// Tests of the ecforge command-line tool: runs the built executable on small files and compares with golden output.
+// Tests of the ecforge command-line tool: runs the built executable on small files and compares with golden
+// output.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,8 @@ using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteBytes;
 using ::testing::HasSubstr;
 
-std::string CliData(std::string const& name) {
+std::string CliData(std::string const& name)
+{
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/cli/" + name;
 }
 
@@ -34,14 +36,16 @@ struct RunResult {
 
 // Runs the tool inside `dir` with `args`, so that the reports name files relative to it.
 class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         for (std::string const name : {"program.s", "plain.s", "bad_operand.s", "bad_mnemonic.s"}) {
             EpochControllerTest::WriteText(dir.File(name), ReadText(CliData(name)));
         }
     }
 
-    RunResult Run(std::string const& args, std::string const& stdout_target = "") {
+    RunResult Run(std::string const& args, std::string const& stdout_target = "")
+    {
         std::string const out_file = stdout_target.empty() ? dir.File("stdout.txt") : stdout_target;
         std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
                                     out_file + "' 2> '" + dir.File("stderr.txt") + "'";
@@ -58,7 +62,8 @@ protected:
     TempDir dir;
 };
 
-TEST_F(CliTest, AssemblyRoundTripsThroughABinaryFile) {
+TEST_F(CliTest, AssemblyRoundTripsThroughABinaryFile)
+{
     RunResult const assembled = Run("asm program.s -o program.bin");
     EXPECT_EQ(assembled.exit_code, 0) << assembled.err;
     EXPECT_EQ(assembled.out, "");
@@ -73,7 +78,8 @@ TEST_F(CliTest, AssemblyRoundTripsThroughABinaryFile) {
     EXPECT_EQ(to_stdout.out, ReadText(CliData("program.s")));
 }
 
-TEST_F(CliTest, ListingsDumpsAndCArraysMatchTheGoldenFiles) {
+TEST_F(CliTest, ListingsDumpsAndCArraysMatchTheGoldenFiles)
+{
     ASSERT_EQ(Run("asm program.s -o program.bin").exit_code, 0);
     struct Row {
         std::string args;
@@ -98,12 +104,14 @@ TEST_F(CliTest, ListingsDumpsAndCArraysMatchTheGoldenFiles) {
     EXPECT_EQ(Run("disasm optimized.bin").out, ReadText(CliData("program_optimized.s.golden")));
 }
 
-TEST_F(CliTest, ConvertChoosesFormatsByExtension) {
+TEST_F(CliTest, ConvertChoosesFormatsByExtension)
+{
     EXPECT_EQ(Run("convert program.s -o a.bin").exit_code, 0);
     EXPECT_EQ(Run("convert a.bin -o b.c").exit_code, 0);
     // The array takes its name from the output file.
     std::string expected_c = ReadText(CliData("program.c.golden"));
-    for (std::size_t at = expected_c.find("program"); at != std::string::npos; at = expected_c.find("program")) {
+    for (std::size_t at = expected_c.find("program"); at != std::string::npos;
+         at = expected_c.find("program")) {
         expected_c.replace(at, 7, "b");
     }
     EXPECT_EQ(ReadText(dir.File("b.c")), expected_c);
@@ -115,7 +123,8 @@ TEST_F(CliTest, ConvertChoosesFormatsByExtension) {
     EXPECT_EQ(ReadBytes(dir.File("e.bin")), ReadBytes(dir.File("a.bin")));
 }
 
-TEST_F(CliTest, HeaderlessImageWhenNothingNeedsTheHeader) {
+TEST_F(CliTest, HeaderlessImageWhenNothingNeedsTheHeader)
+{
     RunResult const result = Run("asm plain.s --optimize --no-header -o plain.bin");
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "");
@@ -141,11 +150,13 @@ TEST_F(CliTest, HeaderlessImageWhenNothingNeedsTheHeader) {
 
     RunResult const kept = Run("asm program.s --no-header -o program.bin");
     EXPECT_EQ(kept.exit_code, 0);
-    EXPECT_EQ(kept.out,
-              "\nWarning: Could not remove header because there are a relocation table and debug information\n\n");
+    EXPECT_EQ(
+        kept.out,
+        "\nWarning: Could not remove header because there are a relocation table and debug information\n\n");
 }
 
-TEST_F(CliTest, BadInputIsReportedOnceWithExitCodeOne) {
+TEST_F(CliTest, BadInputIsReportedOnceWithExitCodeOne)
+{
     ASSERT_EQ(Run("asm program.s -o program.bin").exit_code, 0);
     std::vector<uint8_t> bytes = ReadBytes(dir.File("program.bin"));
     bytes.resize(bytes.size() - 6);
@@ -186,13 +197,15 @@ TEST_F(CliTest, BadInputIsReportedOnceWithExitCodeOne) {
     }
 }
 
-TEST_F(CliTest, FailedRunKeepsAnEarlierOutputUntouched) {
+TEST_F(CliTest, FailedRunKeepsAnEarlierOutputUntouched)
+{
     EpochControllerTest::WriteText(dir.File("out.bin"), "earlier");
     EXPECT_EQ(Run("asm bad_mnemonic.s -o out.bin").exit_code, 1);
     EXPECT_EQ(ReadText(dir.File("out.bin")), "earlier");
 }
 
-TEST_F(CliTest, WriteFailuresAreReported) {
+TEST_F(CliTest, WriteFailuresAreReported)
+{
     ASSERT_EQ(Run("asm program.s -o program.bin").exit_code, 0);
     RunResult const to_device = Run("disasm program.bin -o /dev/full");
     EXPECT_EQ(to_device.exit_code, 1);
@@ -208,10 +221,11 @@ TEST_F(CliTest, WriteFailuresAreReported) {
     EXPECT_EQ(missing_dir.err, "Cannot open file 'no/such/dir.bin' (pos 0)\n");
 }
 
-TEST_F(CliTest, WrongUsageExitsWithTwo) {
-    for (std::string const args : {"", "frobnicate", "asm program.s", "asm program.s -o out.h", "asm -o out.bin",
-                                   "convert program.c -o out.s", "convert program.s -o out.txt",
-                                   "disasm program.bin --bogus", "dump"}) {
+TEST_F(CliTest, WrongUsageExitsWithTwo)
+{
+    for (std::string const args : {"", "frobnicate", "asm program.s", "asm program.s -o out.h",
+                                   "asm -o out.bin", "convert program.c -o out.s",
+                                   "convert program.s -o out.txt", "disasm program.bin --bogus", "dump"}) {
         SCOPED_TRACE(args);
         RunResult const result = Run(args);
         EXPECT_EQ(result.exit_code, 2);
@@ -222,7 +236,8 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
     }
 }
 
-TEST_F(CliTest, HelpAndVersion) {
+TEST_F(CliTest, HelpAndVersion)
+{
     RunResult const version = Run("--version");
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, std::string("ecforge ") + EpochController::Version() + "\n");

@@ -16,7 +16,8 @@ using EpochControllerTest::ReadText;
 using EpochControllerTest::TempDir;
 using ::testing::HasSubstr;
 
-std::string Data(std::string const& name) {
+std::string Data(std::string const& name)
+{
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
 }
 
@@ -29,14 +30,16 @@ struct ToolResult {
 // Runs the tool inside a temporary directory holding copies of the test programs, so that the
 // reports name files relative to it.
 class RunDiffTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         for (std::string const name : {"interp_blob.s", "interp_swapped.s", "interp_bad_register.s"}) {
             EpochControllerTest::WriteText(dir.File(name), ReadText(Data(name)));
         }
     }
 
-    ToolResult Tool(std::string const& args) {
+    ToolResult Tool(std::string const& args)
+    {
         std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
                                     dir.File("stdout.txt") + "' 2> '" + dir.File("stderr.txt") + "'";
         int const status = std::system(command.c_str());
@@ -50,7 +53,8 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace) {
+TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace)
+{
     struct Row {
         std::string args;
         std::string golden;
@@ -69,30 +73,35 @@ TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace) {
     }
 }
 
-TEST_F(RunDiffTest, RunOfAProgramThatWritesNothing) {
+TEST_F(RunDiffTest, RunOfAProgramThatWritesNothing)
+{
     EpochControllerTest::WriteText(dir.File("quiet.s"), ";; nothing\nlabel 0x1\nirq 0x0\n");
     ToolResult const result = Tool("run quiet.s --trace");
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "Trace:\n  word 0: label 0x1\n  word 1: irq 0x0\nFinal registers: all zero\n");
 }
 
-TEST_F(RunDiffTest, ABlobAndItsOptimisedBinaryAreEquivalent) {
+TEST_F(RunDiffTest, ABlobAndItsOptimisedBinaryAreEquivalent)
+{
     ASSERT_EQ(Tool("asm interp_blob.s --optimize -o optimised.bin").exit_code, 0);
     ToolResult const result = Tool("diff interp_blob.s optimised.bin");
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "The programs are equivalent: 8 register writes, 5 other events, 6 registers not zero at the end\n");
+    EXPECT_EQ(
+        result.out,
+        "The programs are equivalent: 8 register writes, 5 other events, 6 registers not zero at the end\n");
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(RunDiffTest, DiffNamesTheFirstDifferenceAndExitsWithOne) {
+TEST_F(RunDiffTest, DiffNamesTheFirstDifferenceAndExitsWithOne)
+{
     ToolResult const result = Tool("diff interp_blob.s interp_swapped.s");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, ReadText(Data("interp_diff_swapped.golden")));
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(RunDiffTest, BadInputIsReportedWithExitCodeOne) {
+TEST_F(RunDiffTest, BadInputIsReportedWithExitCodeOne)
+{
     struct Row {
         std::string args;
         std::string err;
@@ -107,7 +116,8 @@ TEST_F(RunDiffTest, BadInputIsReportedWithExitCodeOne) {
          "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2:\n"
          "Register 1024 of unit 2 is outside the register space (registers 0 to 1023)\n"},
         {"diff missing.bin interp_blob.s", "Cannot open file 'missing.bin' (pos 0)\n"},
-        {"run missing.s", "Error parsing Epoch Controller assembly file (pos 0):\nCannot open file 'missing.s'\n"},
+        {"run missing.s",
+         "Error parsing Epoch Controller assembly file (pos 0):\nCannot open file 'missing.s'\n"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.args);
@@ -118,7 +128,8 @@ TEST_F(RunDiffTest, BadInputIsReportedWithExitCodeOne) {
     }
 }
 
-TEST_F(RunDiffTest, WrongUsageExitsWithTwo) {
+TEST_F(RunDiffTest, WrongUsageExitsWithTwo)
+{
     struct Row {
         std::string args;
         std::string err;

@@ -23,8 +23,9 @@ struct Outcome {
 };
 
 class CliWriteFailureTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         WriteText(dir.File("program.s"), ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/cli/program.s"));
         for (std::string const name : {"full.bin", "full.c", "full.s"}) {
             ASSERT_EQ(::symlink("/dev/full", dir.File(name).c_str()), 0);
@@ -34,9 +35,10 @@ protected:
     }
 
     // Runs the tool inside the test directory with its standard output sent to `out`.
-    Outcome Run(std::string const& args, std::string const& out) {
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" + out +
-                                    "' 2> '" + dir.File("err.txt") + "'";
+    Outcome Run(std::string const& args, std::string const& out)
+    {
+        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
+                                    out + "' 2> '" + dir.File("err.txt") + "'";
         int const status = std::system(command.c_str());
         Outcome outcome;
         outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,7 +49,8 @@ protected:
     TempDir dir;
 };
 
-TEST_F(CliWriteFailureTest, FailedWritesExitWithTheBadInputCode) {
+TEST_F(CliWriteFailureTest, FailedWritesExitWithTheBadInputCode)
+{
     struct Row {
         std::string args;
         std::string out;  // where the standard output goes: "" for a scratch file

@@ -19,7 +19,8 @@ using EpochControllerTest::ReadBytes;
 using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteBytes;
 
-std::string Joined(BaseError const& error) {
+std::string Joined(BaseError const& error)
+{
     std::string text;
     for (std::string const& msg : error.GetMsgs()) {
         text += text.empty() ? msg : "|" + msg;
@@ -34,7 +35,8 @@ std::string Joined(BaseError const& error) {
 //      names "a" "bb", padding to 64
 //  64  debug section: K = 2, pairs (20, 0) and (22, 6), texts "x" "end", padding to 96
 //  96  program section: magic, 6, the six words; 128 bytes in all
-Binary Sample() {
+Binary Sample()
+{
     Binary binary;
     for (uint32_t const word : {0x0C0C7C00u, 0x10u, 0x08080042u, 0x1u, 0x2u, 0x0000000Cu}) {
         binary.AddWord(word);
@@ -54,7 +56,8 @@ struct Read {
     std::string message;
 };
 
-std::vector<Read> ReadsOfSample() {
+std::vector<Read> ReadsOfSample()
+{
     std::vector<Read> reads{
         {4, "Cannot read from 'F' binary file"},
         {8, "Cannot read relocation table offset from 'F' binary file"},
@@ -82,12 +85,14 @@ std::vector<Read> ReadsOfSample() {
         {104, "Cannot read program size from 'F' binary file"},
     };
     for (std::size_t word = 0; word < 6; ++word) {
-        reads.push_back({108 + 4 * word, "Cannot read program word " + std::to_string(word) + " from 'F' binary file"});
+        reads.push_back(
+            {108 + 4 * word, "Cannot read program word " + std::to_string(word) + " from 'F' binary file"});
     }
     return reads;
 }
 
-std::string WithName(std::string message, std::string const& name) {
+std::string WithName(std::string message, std::string const& name)
+{
     std::size_t const at = message.find("'F'");
     if (at != std::string::npos) {
         message.replace(at + 1, 1, name);
@@ -97,7 +102,8 @@ std::string WithName(std::string message, std::string const& name) {
 
 // Reads `name`; returns the reader's message, or "" and the decoded program's message (or "")
 // in `decode_message` when it was read.
-std::string ReadAndDecode(std::string const& name, std::string& decode_message) {
+std::string ReadAndDecode(std::string const& name, std::string& decode_message)
+{
     decode_message.clear();
     Binary binary;
     try {
@@ -114,7 +120,8 @@ std::string ReadAndDecode(std::string const& name, std::string& decode_message) 
     return "";
 }
 
-TEST(DamagedFileTest, SampleFileHasTheExpectedLayout) {
+TEST(DamagedFileTest, SampleFileHasTheExpectedLayout)
+{
     TempDir dir;
     Sample().ToFile(dir.File("sample.bin"), false);
     std::vector<uint8_t> const bytes = ReadBytes(dir.File("sample.bin"));
@@ -124,7 +131,8 @@ TEST(DamagedFileTest, SampleFileHasTheExpectedLayout) {
     EXPECT_EQ(decode_message, "");
 }
 
-TEST(DamagedFileTest, FileCutAtEveryByteNamesTheFirstFieldItLacks) {
+TEST(DamagedFileTest, FileCutAtEveryByteNamesTheFirstFieldItLacks)
+{
     TempDir dir;
     Sample().ToFile(dir.File("sample.bin"), false);
     std::vector<uint8_t> const whole = ReadBytes(dir.File("sample.bin"));
@@ -140,25 +148,29 @@ TEST(DamagedFileTest, FileCutAtEveryByteNamesTheFirstFieldItLacks) {
             }
         }
         ASSERT_FALSE(expected.empty());
-        WriteBytes(name, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+        WriteBytes(name,
+                   std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
         std::string decode_message;
         EXPECT_EQ(ReadAndDecode(name, decode_message), expected);
     }
 }
 
-TEST(DamagedFileTest, ExtremeFieldValuesAreRefusedOrReadAsTheySay) {
+TEST(DamagedFileTest, ExtremeFieldValuesAreRefusedOrReadAsTheySay)
+{
     TempDir dir;
     Sample().ToFile(dir.File("sample.bin"), false);
     std::vector<uint8_t> const whole = ReadBytes(dir.File("sample.bin"));
     struct Row {
-        std::size_t byte;     // where the field starts
-        uint32_t value;       // what it is set to
-        std::string read;     // the reader's message, "" when the file reads
-        std::string decode;   // then the decoder's message, "" when the program decodes
+        std::size_t byte;    // where the field starts
+        uint32_t value;      // what it is set to
+        std::string read;    // the reader's message, "" when the file reads
+        std::string decode;  // then the decoder's message, "" when the program decodes
     };
     std::string const none;
-    std::string const word_past_end_7 = "Cannot place debug information at offset 2147483647: the program has only 6 words";
-    std::string const word_past_end_f = "Cannot place debug information at offset 4294967295: the program has only 6 words";
+    std::string const word_past_end_7 =
+        "Cannot place debug information at offset 2147483647: the program has only 6 words";
+    std::string const word_past_end_f =
+        "Cannot place debug information at offset 4294967295: the program has only 6 words";
     std::vector<Row> const rows{
         // header
         {0, 0, "Epoch Controller 'F' binary file is invalid", none},
@@ -197,14 +209,18 @@ TEST(DamagedFileTest, ExtremeFieldValuesAreRefusedOrReadAsTheySay) {
         {52, 0, none, none},
         // debug section; a huge K reads pairs up to the end of the file
         {64, 0, none, none},
-        {64, 0x7FFFFFFF, "Cannot read offset of instruction associated with debug information 7 from 'F' binary file", none},
-        {64, 0xFFFFFFFF, "Cannot read offset of instruction associated with debug information 7 from 'F' binary file", none},
+        {64, 0x7FFFFFFF,
+         "Cannot read offset of instruction associated with debug information 7 from 'F' binary file", none},
+        {64, 0xFFFFFFFF,
+         "Cannot read offset of instruction associated with debug information 7 from 'F' binary file", none},
         {68, 0, none, none},
-        {68, 0xFFFFFFFF, "Cannot read the string associated with debug information 0 from 'F' binary file", none},
+        {68, 0xFFFFFFFF, "Cannot read the string associated with debug information 0 from 'F' binary file",
+         none},
         {72, 0x7FFFFFFF, none, word_past_end_7},
         {72, 0xFFFFFFFF, none, word_past_end_f},
         {76, 0, none, none},
-        {76, 0xFFFFFFFF, "Cannot read the string associated with debug information 1 from 'F' binary file", none},
+        {76, 0xFFFFFFFF, "Cannot read the string associated with debug information 1 from 'F' binary file",
+         none},
         {80, 0, none, none},
         {80, 3, none, "Cannot place debug information at offset 3: it falls inside an instruction"},
         {80, 0xFFFFFFFF, none, word_past_end_f},
@@ -232,10 +248,12 @@ TEST(DamagedFileTest, ExtremeFieldValuesAreRefusedOrReadAsTheySay) {
 
 // Entries that point again and again into one long name or text would make the reader hold far more
 // than the file: names and texts lie in bytes of their own, so together they fit in the file.
-TEST(DamagedFileTest, IdentifiersOrTextsThatOverlapAreRefused) {
+TEST(DamagedFileTest, IdentifiersOrTextsThatOverlapAreRefused)
+{
     TempDir dir;
     std::string const name = dir.File("overlap.bin");
-    auto file_with = [](std::vector<uint32_t> const& header, std::vector<uint32_t> const& fields, std::size_t run) {
+    auto file_with = [](std::vector<uint32_t> const& header, std::vector<uint32_t> const& fields,
+                        std::size_t run) {
         std::vector<uint8_t> bytes = EpochControllerTest::FieldBytes(header);
         std::vector<uint8_t> const section = EpochControllerTest::FieldBytes(fields);
         bytes.insert(bytes.end(), section.begin(), section.end());
@@ -248,10 +266,11 @@ TEST(DamagedFileTest, IdentifiersOrTextsThatOverlapAreRefused) {
     };
     // Four relocations named by the suffixes of one 50-byte name: 51 + 50 + 49 bytes outgrow the
     // 144-byte file at the third.
-    WriteBytes(name, file_with({0xECBF0020, 16, 0, 136}, {4, 56, 1, 52, 57, 1, 52, 58, 1, 52, 59, 1, 52, 0}, 50));
+    WriteBytes(name,
+               file_with({0xECBF0020, 16, 0, 136}, {4, 56, 1, 52, 57, 1, 52, 58, 1, 52, 59, 1, 52, 0}, 50));
     std::string decode_message;
-    EXPECT_EQ(ReadAndDecode(name, decode_message),
-              "Cannot read the identifier of relocation 2 from '" + name + "' binary file: identifiers and texts overlap");
+    EXPECT_EQ(ReadAndDecode(name, decode_message), "Cannot read the identifier of relocation 2 from '" +
+                                                       name + "' binary file: identifiers and texts overlap");
     // Three debug texts, suffixes of one 60-byte text: 61 + 60 + 59 bytes outgrow the 128-byte file.
     WriteBytes(name, file_with({0xECBF0020, 0, 16, 120}, {3, 28, 0, 29, 1, 30, 2}, 60));
     EXPECT_EQ(ReadAndDecode(name, decode_message),

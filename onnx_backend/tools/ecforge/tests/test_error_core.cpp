@@ -100,48 +100,96 @@ TEST(BaseError, RenderedReports)
     std::vector<Row> const rows = {
         {"parser range error",
          {"Invalid IP id '70': Allowed values are between 0 and 63 included"},
-         "write 70 5 0x1", 8, "", UINT_MAX,
+         "write 70 5 0x1",
+         8,
+         "",
+         UINT_MAX,
          "Invalid IP id '70': Allowed values are between 0 and 63 included (pos 8)\n"
          " > write 70 5 0x1\n"
          "           ^"},
         {"no text", {"only"}, "", UINT_MAX, "", UINT_MAX, "only (pos 0)"},
-        {"position on the second of two lines", {"m"}, "ab\ncd", 4, "", UINT_MAX,
+        {"position on the second of two lines",
+         {"m"},
+         "ab\ncd",
+         4,
+         "",
+         UINT_MAX,
          "m (pos 1)\n"
          " > ab\n"
          " > cd\n"
          "    ^"},
-        {"first of several lines", {"m"}, "ab\ncd", 1, "", UINT_MAX,
+        {"first of several lines",
+         {"m"},
+         "ab\ncd",
+         1,
+         "",
+         UINT_MAX,
          "m (pos 1)\n"
          " > ab ...\n"
          "    ^"},
-        {"third of four lines", {"m"}, "l0\nl1\nl2\nl3", 7, "", UINT_MAX,
+        {"third of four lines",
+         {"m"},
+         "l0\nl1\nl2\nl3",
+         7,
+         "",
+         UINT_MAX,
          "m (pos 1)\n"
          " > ... l1\n"
          " >     l2 ...\n"
          "        ^"},
-        {"last of three lines", {"m"}, "l0\nl1\nl2", 8, "", UINT_MAX,
+        {"last of three lines",
+         {"m"},
+         "l0\nl1\nl2",
+         8,
+         "",
+         UINT_MAX,
          "m (pos 2)\n"
          " > ... l1\n"
          " >     l2\n"
          "         ^"},
-        {"position beyond the text", {"m"}, "abc", 99, "", UINT_MAX,
+        {"position beyond the text",
+         {"m"},
+         "abc",
+         99,
+         "",
+         UINT_MAX,
          "m (pos 3)\n"
          " > abc\n"
          "      ^"},
-        {"tabs shown as spaces", {"m"}, "a\tb", 2, "", UINT_MAX,
+        {"tabs shown as spaces",
+         {"m"},
+         "a\tb",
+         2,
+         "",
+         UINT_MAX,
          "m (pos 2)\n"
          " > a b\n"
          "     ^"},
-        {"file and line without position", {"ctx", "cause"}, "", UINT_MAX, "f.s", 4,
+        {"file and line without position",
+         {"ctx", "cause"},
+         "",
+         UINT_MAX,
+         "f.s",
+         4,
          "ctx (file 'f.s', line 5):\n"
          "cause"},
-        {"file, line and position", {"ctx", "mid", "cause"}, "x y", 2, "f.s", 0,
+        {"file, line and position",
+         {"ctx", "mid", "cause"},
+         "x y",
+         2,
+         "f.s",
+         0,
          "ctx (file 'f.s', line 1, col 3):\n"
          "mid:\n"
          "cause\n"
          " > x y\n"
          "     ^"},
-        {"line offset by the text's own lines", {"m"}, "a\nbc", 3, "f.s", 9,
+        {"line offset by the text's own lines",
+         {"m"},
+         "a\nbc",
+         3,
+         "f.s",
+         9,
          "m (file 'f.s', line 11, col 2)\n"
          " > a\n"
          " > bc\n"

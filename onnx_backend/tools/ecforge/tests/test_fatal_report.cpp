@@ -15,8 +15,9 @@ TEST(FatalErrorDeathTest, ConditionReportIsExactAndAborts)
 {
     EXPECT_EXIT(FatalError::Print("a", "f", 3, true), KilledBySignal(SIGABRT),
                 StrEq("Fatal error: Expression 'a' is true (file 'f', line 3)\n"));
-    EXPECT_EXIT(FatalError::Print("pos != UINT_MAX", "error_core.cpp", 120, false), KilledBySignal(SIGABRT),
-                StrEq("Fatal error: Expression 'pos != UINT_MAX' is false (file 'error_core.cpp', line 120)\n"));
+    EXPECT_EXIT(
+        FatalError::Print("pos != UINT_MAX", "error_core.cpp", 120, false), KilledBySignal(SIGABRT),
+        StrEq("Fatal error: Expression 'pos != UINT_MAX' is false (file 'error_core.cpp', line 120)\n"));
 }
 
 TEST(FatalErrorDeathTest, LocationReportIsExactAndAborts)
@@ -42,7 +43,8 @@ TEST(FatalErrorDeathTest, FramingLinesAndErrorName)
         FatalError::msg_before = "context";
         FatalError::Print("x.cpp", 1);
     };
-    EXPECT_EXIT(before_only(), KilledBySignal(SIGABRT), StrEq("^context\nFatal error: file 'x.cpp', line 1\n"));
+    EXPECT_EXIT(before_only(), KilledBySignal(SIGABRT),
+                StrEq("^context\nFatal error: file 'x.cpp', line 1\n"));
 }
 
 TEST(FatalErrorDeathTest, FatalIfReportsTheConditionText)
@@ -88,9 +90,11 @@ TEST(FatalErrorDeathTest, FatalIfQuotesMacrosUnexpanded)
 {
     unsigned const pos = UINT_MAX;
     auto fail = [&] { FATAL_IF(pos != UINT_MAX, false); };
-    EXPECT_EXIT(fail(), KilledBySignal(SIGABRT), ::testing::StartsWith("Fatal error: Expression 'pos != UINT_MAX' is false"));
+    EXPECT_EXIT(fail(), KilledBySignal(SIGABRT),
+                ::testing::StartsWith("Fatal error: Expression 'pos != UINT_MAX' is false"));
     auto fail_true = [&] { FATAL_IF(pos == UINT_MAX); };
-    EXPECT_EXIT(fail_true(), KilledBySignal(SIGABRT), ::testing::StartsWith("Fatal error: Expression 'pos == UINT_MAX' is true"));
+    EXPECT_EXIT(fail_true(), KilledBySignal(SIGABRT),
+                ::testing::StartsWith("Fatal error: Expression 'pos == UINT_MAX' is true"));
 }
 
 TEST(FatalError, CheckedExpressionDropsTheValue)

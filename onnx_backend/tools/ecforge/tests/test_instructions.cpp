@@ -32,16 +32,26 @@ TEST(InstrOpcodes, MnemonicLookupBothWays)
         InstrBase::Opcode opcode;
     };
     std::vector<Row> const rows = {
-        {"write", InstrBase::OP_WRITE},       {"WriteField", InstrBase::OP_WRITEFIELD},
-        {"BURSTWRITE", InstrBase::OP_BURSTWRITE}, {"burstwriteinc", InstrBase::OP_BURSTWRITEINC},
-        {"poll", InstrBase::OP_POLL},         {"load", InstrBase::OP_LOAD},
-        {"loadclr", InstrBase::OP_LOADCLR},   {"mod", InstrBase::OP_MOD},
-        {"modclr", InstrBase::OP_MODCLR},     {"store", InstrBase::OP_STORE},
-        {"wfi", InstrBase::OP_WFI},           {"wft", InstrBase::OP_WFT},
-        {"irq", InstrBase::OP_IRQ},           {"irqna", InstrBase::OP_IRQNA},
-        {"label", InstrBase::OP_LABEL},       {"Restart", InstrBase::OP_RESTART},
-        {"stop", InstrBase::OP_STOP},         {"nop", InstrBase::OP_NONE},
-        {"", InstrBase::OP_NONE},             {"write ", InstrBase::OP_NONE},
+        {"write", InstrBase::OP_WRITE},
+        {"WriteField", InstrBase::OP_WRITEFIELD},
+        {"BURSTWRITE", InstrBase::OP_BURSTWRITE},
+        {"burstwriteinc", InstrBase::OP_BURSTWRITEINC},
+        {"poll", InstrBase::OP_POLL},
+        {"load", InstrBase::OP_LOAD},
+        {"loadclr", InstrBase::OP_LOADCLR},
+        {"mod", InstrBase::OP_MOD},
+        {"modclr", InstrBase::OP_MODCLR},
+        {"store", InstrBase::OP_STORE},
+        {"wfi", InstrBase::OP_WFI},
+        {"wft", InstrBase::OP_WFT},
+        {"irq", InstrBase::OP_IRQ},
+        {"irqna", InstrBase::OP_IRQNA},
+        {"label", InstrBase::OP_LABEL},
+        {"Restart", InstrBase::OP_RESTART},
+        {"stop", InstrBase::OP_STOP},
+        {"nop", InstrBase::OP_NONE},
+        {"", InstrBase::OP_NONE},
+        {"write ", InstrBase::OP_NONE},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -173,7 +183,8 @@ TEST(InstrModelDeathTest, ConstructorLimitsAreFatal)
 TEST(InstrModel, Equality)
 {
     auto const burst = [](uint16_t reg_id, char const* reloc_id) {
-        return std::make_unique<InstrBurstWrite>(2, reg_id, std::vector<RelocValue const*>{new RelocValue(1, reloc_id)});
+        return std::make_unique<InstrBurstWrite>(2, reg_id,
+                                                 std::vector<RelocValue const*>{new RelocValue(1, reloc_id)});
     };
     EXPECT_TRUE(burst(8, "a")->IsEqual(burst(8, "a").get()));
     EXPECT_FALSE(burst(8, "a")->IsEqual(burst(9, "a").get()));

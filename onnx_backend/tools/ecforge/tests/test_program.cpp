@@ -45,8 +45,8 @@ TEST(ProgramContainer, EmptyProgram)
 
 TEST(ProgramContainer, SizeIsTheSumOfWords)
 {
-    Program const program = MakeProgram({";; a", "write 1 2 0x3", "label 0x1", "poll 1 2 0x0 100", ";; b",
-                                         "burstwriteinc 1 2 0x1 0x2"});
+    Program const program = MakeProgram(
+        {";; a", "write 1 2 0x3", "label 0x1", "poll 1 2 0x0 100", ";; b", "burstwriteinc 1 2 0x1 0x2"});
     EXPECT_EQ(program.GetSize(), 2u + 1u + 3u + 3u);
     EXPECT_EQ(MakeProgram({";; a", ";; b"}).GetSize(), 0u);
 }
@@ -90,7 +90,8 @@ TEST(ProgramContainer, FixUpJoinsAdjacentComments)
 {
     Program program = MakeProgram({";;a", ";;b", ";;c", "label 0x1", ";;d", "stop 0x0", ";;e", ";;f"});
     program.FixUp();
-    EXPECT_EQ(Entries(program), (std::vector<std::string>{";; a\n;; b\n;; c", "label 0x1", ";; d", "stop 0x0", ";; e\n;; f"}));
+    EXPECT_EQ(Entries(program),
+              (std::vector<std::string>{";; a\n;; b\n;; c", "label 0x1", ";; d", "stop 0x0", ";; e\n;; f"}));
     auto const& first = dynamic_cast<InstrDebugInfo const&>(*program.GetInstructions()[0]);
     EXPECT_EQ(first.GetInfo(), "a\nb\nc");
 
@@ -101,7 +102,8 @@ TEST(ProgramContainer, FixUpJoinsAdjacentComments)
 
 TEST(ProgramContainer, RemoveDebugInfoKeepsTheOrder)
 {
-    Program program = MakeProgram({";; a", "label 0x1", ";; b", "write 1 2 0x3", ";; c", ";; d", "stop 0x0", ";; e"});
+    Program program =
+        MakeProgram({";; a", "label 0x1", ";; b", "write 1 2 0x3", ";; c", ";; d", "stop 0x0", ";; e"});
     program.RemoveDebugInfo();
     EXPECT_EQ(Entries(program), (std::vector<std::string>{"label 0x1", "write 1 2 0x3", "stop 0x0"}));
 

@@ -17,15 +17,18 @@ using EpochControllerTest::ReadText;
 using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteText;
 
-std::unique_ptr<InstrBase> Write(uint8_t ip, uint16_t reg, uint32_t value, std::string const& reloc = "") {
+std::unique_ptr<InstrBase> Write(uint8_t ip, uint16_t reg, uint32_t value, std::string const& reloc = "")
+{
     return std::make_unique<InstrWrite>(ip, reg, nullptr, new RelocValue(value, reloc));
 }
 
-std::unique_ptr<InstrBase> Comment(std::string const& text) {
+std::unique_ptr<InstrBase> Comment(std::string const& text)
+{
     return std::make_unique<InstrDebugInfo>(text);
 }
 
-std::string MessageOf(BaseError const& error) {
+std::string MessageOf(BaseError const& error)
+{
     std::string text;
     for (std::string const& msg : error.GetMsgs()) {
         text += text.empty() ? msg : "|" + msg;
@@ -34,7 +37,8 @@ std::string MessageOf(BaseError const& error) {
 }
 
 // A program that uses every instruction class, relocatable values and comments.
-Program Sample() {
+Program Sample()
+{
     Program program;
     program.AddInstr(Comment("Start Epoch 1"));
     program.AddInstr(std::make_unique<InstrLabel>(1));
@@ -43,7 +47,8 @@ Program Sample() {
     program.AddInstr(std::make_unique<InstrWriteField>(0, 4, 3, 4, 0xa));
     program.AddInstr(std::make_unique<InstrBurstWrite>(
         2, 8, std::vector<RelocValue const*>{new RelocValue(1), new RelocValue(2, "pool_b")}));
-    program.AddInstr(std::make_unique<InstrBurstWriteInc>(2, 9, std::vector<RelocValue const*>{new RelocValue(3)}));
+    program.AddInstr(
+        std::make_unique<InstrBurstWriteInc>(2, 9, std::vector<RelocValue const*>{new RelocValue(3)}));
     program.AddInstr(std::make_unique<InstrPoll>(5, 0, new LsbMsb(31, 31), new RelocValue(0), 100));
     program.AddInstr(std::make_unique<InstrLoad>(1, 2, new LsbMsb(8, 15)));
     program.AddInstr(std::make_unique<InstrLoadClr>(1, 3, nullptr));
@@ -61,14 +66,16 @@ Program Sample() {
     return program;
 }
 
-void ExpectEqual(Program const& actual, Program const& expected) {
+void ExpectEqual(Program const& actual, Program const& expected)
+{
     unsigned index = 0;
     EXPECT_TRUE(actual.IsEqual(expected, index)) << "first difference at entry " << index << "\nactual:\n"
                                                  << actual.ToAsm("", true) << "expected:\n"
                                                  << expected.ToAsm("", true);
 }
 
-TEST(ProgramConversionTest, EmptyProgram) {
+TEST(ProgramConversionTest, EmptyProgram)
+{
     Program const program;
     EXPECT_EQ(program.ToAsm("", true), "");
     std::unique_ptr<Binary> const binary = program.ToBinary();
@@ -77,24 +84,24 @@ TEST(ProgramConversionTest, EmptyProgram) {
     EXPECT_TRUE(binary->GetDebugInfo().empty());
 }
 
-TEST(ProgramConversionTest, ToAsmWithOffsetsAndPrefix) {
+TEST(ProgramConversionTest, ToAsmWithOffsetsAndPrefix)
+{
     Program program;
     program.AddInstr(Comment("first\nsecond"));
     program.AddInstr(Write(3, 12, 0x10));
     program.AddInstr(std::make_unique<InstrLoad>(1, 2, new LsbMsb(8, 15)));
-    EXPECT_EQ(program.ToAsm("", true),
-              "  0 ;; first\n"
-              "    ;; second\n"
-              "  0 write 3 12 0x10\n"
-              "  2 load 1 2 [8:15]\n");
-    EXPECT_EQ(program.ToAsm("> ", false),
-              "> ;; first\n"
-              "> ;; second\n"
-              "> write 3 12 0x10\n"
-              "> load 1 2 [8:15]\n");
+    EXPECT_EQ(program.ToAsm("", true), "  0 ;; first\n"
+                                       "    ;; second\n"
+                                       "  0 write 3 12 0x10\n"
+                                       "  2 load 1 2 [8:15]\n");
+    EXPECT_EQ(program.ToAsm("> ", false), "> ;; first\n"
+                                          "> ;; second\n"
+                                          "> write 3 12 0x10\n"
+                                          "> load 1 2 [8:15]\n");
 }
 
-TEST(ProgramConversionTest, OffsetsOfAThousandOrMoreTakeMoreRoom) {
+TEST(ProgramConversionTest, OffsetsOfAThousandOrMoreTakeMoreRoom)
+{
     Program program;
     for (int i = 0; i < 501; ++i) {
         program.AddInstr(Write(1, 1, static_cast<uint32_t>(i)));
@@ -103,18 +110,21 @@ TEST(ProgramConversionTest, OffsetsOfAThousandOrMoreTakeMoreRoom) {
     EXPECT_NE(text.find("\n998 write 1 1 0x1f3\n1000 write 1 1 0x1f4\n"), std::string::npos);
 }
 
-TEST(ProgramConversionTest, BinaryRoundTripGivesAnEqualProgram) {
+TEST(ProgramConversionTest, BinaryRoundTripGivesAnEqualProgram)
+{
     Program const program = Sample();
     std::unique_ptr<Binary> const binary = program.ToBinary();
     EXPECT_EQ(binary->GetRelocTable(), (Binary::RelocTable{{"pool_a", {4, 20}}, {"pool_b", {8}}}));
-    EXPECT_EQ(binary->GetDebugInfo(), (Binary::DebugInfo{{0, "Start Epoch 1"}, {17, "two\nlines"}, {28, "End"}}));
+    EXPECT_EQ(binary->GetDebugInfo(),
+              (Binary::DebugInfo{{0, "Start Epoch 1"}, {17, "two\nlines"}, {28, "End"}}));
     Program decoded;
     decoded.AddInstr(Write(1, 1, 1));
     decoded.FromBinary(*binary);
     ExpectEqual(decoded, program);
 }
 
-TEST(ProgramConversionTest, FromBinaryPlacesDebugInformationAtBothEnds) {
+TEST(ProgramConversionTest, FromBinaryPlacesDebugInformationAtBothEnds)
+{
     Binary binary;
     binary.AddWord(0x000000FD);  // label 7
     binary.AddWord(0x0000000C);  // irq 0
@@ -123,15 +133,15 @@ TEST(ProgramConversionTest, FromBinaryPlacesDebugInformationAtBothEnds) {
     binary.AddDebugInfo(2, "tail");
     Program program;
     program.FromBinary(binary);
-    EXPECT_EQ(program.ToAsm("", true),
-              "  0 ;; head\n"
-              "  0 label 0x7\n"
-              "  1 ;; middle\n"
-              "  1 irq 0x0\n"
-              "  2 ;; tail\n");
+    EXPECT_EQ(program.ToAsm("", true), "  0 ;; head\n"
+                                       "  0 label 0x7\n"
+                                       "  1 ;; middle\n"
+                                       "  1 irq 0x0\n"
+                                       "  2 ;; tail\n");
 }
 
-TEST(ProgramConversionTest, FromBinaryRejectsMisplacedDebugInformation) {
+TEST(ProgramConversionTest, FromBinaryRejectsMisplacedDebugInformation)
+{
     struct Row {
         uint32_t offset;
         std::string message;
@@ -160,7 +170,8 @@ TEST(ProgramConversionTest, FromBinaryRejectsMisplacedDebugInformation) {
     }
 }
 
-TEST(ProgramConversionTest, FromBinaryRejectsAnUnassignedOpcode) {
+TEST(ProgramConversionTest, FromBinaryRejectsAnUnassignedOpcode)
+{
     Binary binary;
     binary.AddWord(0x0000000C);  // irq 0
     binary.AddWord(20);          // opcode 20 has no instruction
@@ -173,7 +184,8 @@ TEST(ProgramConversionTest, FromBinaryRejectsAnUnassignedOpcode) {
     }
 }
 
-TEST(ProgramConversionTest, BinaryFileRoundTrip) {
+TEST(ProgramConversionTest, BinaryFileRoundTrip)
+{
     TempDir dir;
     Program const program = Sample();
     program.ToBinary()->ToFile(dir.File("sample.bin"), false);
@@ -189,7 +201,8 @@ TEST(ProgramConversionTest, BinaryFileRoundTrip) {
     }
 }
 
-TEST(ProgramConversionTest, AssemblyFileRoundTrip) {
+TEST(ProgramConversionTest, AssemblyFileRoundTrip)
+{
     TempDir dir;
     Program const program = Sample();
     program.ToAsmFile(dir.File("sample.s"));
@@ -217,7 +230,8 @@ TEST(ProgramConversionTest, AssemblyFileRoundTrip) {
     ExpectEqual(read, expected);
 }
 
-TEST(ProgramConversionTest, FromAsmJoinsAdjacentCommentsAndSkipsBlankLines) {
+TEST(ProgramConversionTest, FromAsmJoinsAdjacentCommentsAndSkipsBlankLines)
+{
     TempDir dir;
     WriteText(dir.File("c.s"), ";; a\n\n;;b\n   \nWRITE 3 12 0x10\n;; end");
     Program program;
@@ -229,7 +243,8 @@ TEST(ProgramConversionTest, FromAsmJoinsAdjacentCommentsAndSkipsBlankLines) {
     ExpectEqual(program, expected);
 }
 
-TEST(ProgramConversionTest, FromAsmReportsTheLineOfABadInstruction) {
+TEST(ProgramConversionTest, FromAsmReportsTheLineOfABadInstruction)
+{
     TempDir dir;
     WriteText(dir.File("bad.s"), "label 0x1\n\nfoo 1 2\n");
     Program program;
@@ -237,7 +252,8 @@ TEST(ProgramConversionTest, FromAsmReportsTheLineOfABadInstruction) {
         program.FromAsm(dir.File("bad.s"));
         FAIL() << "no error";
     } catch (BaseError const& error) {
-        EXPECT_EQ(error.ToString(), "Error parsing Epoch Controller assembly file (file '" + dir.File("bad.s") +
+        EXPECT_EQ(error.ToString(), "Error parsing Epoch Controller assembly file (file '" +
+                                        dir.File("bad.s") +
                                         "', line 3, col 4):\nCannot decode instruction\n > foo 1 2\n      ^");
     }
     // The instructions read before the error stay in the program.
@@ -252,7 +268,8 @@ TEST(ProgramConversionTest, FromAsmReportsTheLineOfABadInstruction) {
     }
 }
 
-TEST(ProgramConversionTest, ToAsmFileReportsOpenAndWriteFailures) {
+TEST(ProgramConversionTest, ToAsmFileReportsOpenAndWriteFailures)
+{
     TempDir dir;
     Program const program = Sample();
     try {

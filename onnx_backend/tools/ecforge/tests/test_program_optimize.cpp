@@ -1,4 +1,5 @@
-// Tests of Program::Optimize: worked cases, the burst limit, and a comparison with the literal exchange-and-merge rules.
+// Tests of Program::Optimize: worked cases, the burst limit, and a comparison with the literal
+// exchange-and-merge rules.
 #include <memory>
 #include <random>
 #include <string>
@@ -16,7 +17,8 @@ namespace {
 
 using List = std::vector<std::unique_ptr<InstrBase>>;
 
-Program Parse(std::vector<std::string> const& lines) {
+Program Parse(std::vector<std::string> const& lines)
+{
     Program program;
     for (std::string const& line : lines) {
         SimpleTextParser parser(line);
@@ -27,7 +29,8 @@ Program Parse(std::vector<std::string> const& lines) {
     return program;
 }
 
-std::string Text(std::vector<std::string> const& lines) {
+std::string Text(std::vector<std::string> const& lines)
+{
     std::string text;
     for (std::string const& line : lines) {
         text += line + "\n";
@@ -35,7 +38,8 @@ std::string Text(std::vector<std::string> const& lines) {
     return text;
 }
 
-std::string Values(unsigned first, unsigned count) {
+std::string Values(unsigned first, unsigned count)
+{
     std::string text;
     for (unsigned k = 0; k < count; ++k) {
         text += " 0x" + std::to_string(first + k);
@@ -47,22 +51,26 @@ std::string Values(unsigned first, unsigned count) {
 // merge pass that copies the values of both partners at every merge.
 namespace Reference {
 
-bool IsWriteFamily(InstrBase const& instr) {
+bool IsWriteFamily(InstrBase const& instr)
+{
     return instr.GetOpcode() == InstrBase::OP_WRITE || instr.GetOpcode() == InstrBase::OP_BURSTWRITE ||
            instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC;
 }
 
-InstrReadWrite const& RW(InstrBase const& instr) {
+InstrReadWrite const& RW(InstrBase const& instr)
+{
     return static_cast<InstrReadWrite const&>(instr);
 }
 
 // An incrementing burst over several registers never takes part in an exchange.
-bool SpansRegisters(InstrBase const& instr) {
+bool SpansRegisters(InstrBase const& instr)
+{
     return instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC &&
            static_cast<InstrBurstWriteInc const&>(instr).GetValues().size() > 1;
 }
 
-void SortPasses(List& list) {
+void SortPasses(List& list)
+{
     bool exchanged = true;
     while (exchanged) {
         exchanged = false;
@@ -70,7 +78,8 @@ void SortPasses(List& list) {
             InstrBase const& a = *list[i];
             InstrBase const& b = *list[i + 1];
             if (IsWriteFamily(a) && IsWriteFamily(b) && !SpansRegisters(a) && !SpansRegisters(b) &&
-                RW(a).GetIpId() == RW(b).GetIpId() && RW(b).GetRegId() != 0 && RW(b).GetRegId() < RW(a).GetRegId()) {
+                RW(a).GetIpId() == RW(b).GetIpId() && RW(b).GetRegId() != 0 &&
+                RW(b).GetRegId() < RW(a).GetRegId()) {
                 std::swap(list[i], list[i + 1]);
                 exchanged = true;
             }
@@ -78,12 +87,14 @@ void SortPasses(List& list) {
     }
 }
 
-bool IsFullWrite(InstrBase const& instr) {
+bool IsFullWrite(InstrBase const& instr)
+{
     return instr.GetOpcode() == InstrBase::OP_WRITE &&
            static_cast<InstrWrite const&>(instr).GetLsbMsb().IsFullRegister();
 }
 
-std::vector<RelocValue const*> ValuesOf(InstrBase const& instr) {
+std::vector<RelocValue const*> ValuesOf(InstrBase const& instr)
+{
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
         return {static_cast<InstrWrite const&>(instr).GetValue().Copy()};
     }
@@ -91,7 +102,8 @@ std::vector<RelocValue const*> ValuesOf(InstrBase const& instr) {
 }
 
 // Returns the merged instruction, or null when no rule applies or the burst would be too long.
-std::unique_ptr<InstrBase> Merge(InstrBase const& prev, InstrBase const& cur) {
+std::unique_ptr<InstrBase> Merge(InstrBase const& prev, InstrBase const& cur)
+{
     if (!IsWriteFamily(prev) || !IsWriteFamily(cur) || RW(prev).GetIpId() != RW(cur).GetIpId()) {
         return nullptr;
     }
@@ -132,7 +144,8 @@ std::unique_ptr<InstrBase> Merge(InstrBase const& prev, InstrBase const& cur) {
     return std::make_unique<InstrBurstWriteInc>(RW(prev).GetIpId(), preg, values);
 }
 
-void MergePass(List& list) {
+void MergePass(List& list)
+{
     std::size_t i = 0;
     while (i + 1 < list.size()) {
         std::unique_ptr<InstrBase> merged = Merge(*list[i], *list[i + 1]);
@@ -145,7 +158,8 @@ void MergePass(List& list) {
     }
 }
 
-Program Optimize(Program const& program) {
+Program Optimize(Program const& program)
+{
     List list;
     for (auto const& instr : program.GetInstructions()) {
         list.emplace_back(instr->Copy());
@@ -161,53 +175,74 @@ Program Optimize(Program const& program) {
 
 }  // namespace Reference
 
-TEST(ProgramOptimizeTest, WorkedCases) {
+TEST(ProgramOptimizeTest, WorkedCases)
+{
     struct Row {
         std::string label;
         std::vector<std::string> input;
         std::vector<std::string> expected;
     };
     std::vector<Row> const rows{
-        {"consecutive registers", {"write 3 5 0x1", "write 3 6 0x2", "write 3 7 0x3"},
+        {"consecutive registers",
+         {"write 3 5 0x1", "write 3 6 0x2", "write 3 7 0x3"},
          {"burstwriteinc 3 5 0x1 0x2 0x3"}},
-        {"reordered, then merged", {"write 3 7 0x1", "write 3 5 0x2", "write 3 6 0x3"},
+        {"reordered, then merged",
+         {"write 3 7 0x1", "write 3 5 0x2", "write 3 6 0x3"},
          {"burstwriteinc 3 5 0x2 0x3 0x1"}},
         {"one register", {"write 2 9 0x1", "write 2 9 0x2", "write 2 9 0x3"}, {"burstwrite 2 9 0x1 0x2 0x3"}},
-        {"register 0 blocks", {"write 1 6 0x1", "write 1 0 0x2", "write 1 5 0x3"},
+        {"register 0 blocks",
+         {"write 1 6 0x1", "write 1 0 0x2", "write 1 5 0x3"},
          {"write 1 6 0x1", "write 1 0 0x2", "write 1 5 0x3"}},
-        {"comment blocks", {"write 1 6 0x1", ";; keep", "write 1 5 0x2"}, {"write 1 6 0x1", ";; keep", "write 1 5 0x2"}},
+        {"comment blocks",
+         {"write 1 6 0x1", ";; keep", "write 1 5 0x2"},
+         {"write 1 6 0x1", ";; keep", "write 1 5 0x2"}},
         {"no comment", {"write 1 6 0x1", "write 1 5 0x2"}, {"burstwriteinc 1 5 0x2 0x1"}},
-        {"partial write sorts but does not merge", {"write 3 6 [0:15] 0x1", "write 3 5 0x2"},
+        {"partial write sorts but does not merge",
+         {"write 3 6 [0:15] 0x1", "write 3 5 0x2"},
          {"write 3 5 0x2", "write 3 6 [0:15] 0x1"}},
-        {"alternating units", {"write 1 4 0x1", "write 2 3 0x2", "write 1 2 0x3"},
+        {"alternating units",
+         {"write 1 4 0x1", "write 2 3 0x2", "write 1 2 0x3"},
          {"write 1 4 0x1", "write 2 3 0x2", "write 1 2 0x3"}},
-        {"no writes", {"label 0x1", "poll 5 0 [31] 0x0 100", "irq 0x0"}, {"label 0x1", "poll 5 0 [31] 0x0 100", "irq 0x0"}},
-        {"poll is a barrier", {"write 1 6 0x1", "poll 1 7 0x0 100", "write 1 5 0x2"},
+        {"no writes",
+         {"label 0x1", "poll 5 0 [31] 0x0 100", "irq 0x0"},
+         {"label 0x1", "poll 5 0 [31] 0x0 100", "irq 0x0"}},
+        {"poll is a barrier",
+         {"write 1 6 0x1", "poll 1 7 0x0 100", "write 1 5 0x2"},
          {"write 1 6 0x1", "poll 1 7 0x0 100", "write 1 5 0x2"}},
         {"write and burst", {"write 1 4 0x1", "burstwrite 1 4 0x2 0x3"}, {"burstwrite 1 4 0x1 0x2 0x3"}},
-        {"write and incrementing burst", {"write 1 4 0x1", "burstwriteinc 1 5 0x2 0x3"},
+        {"write and incrementing burst",
+         {"write 1 4 0x1", "burstwriteinc 1 5 0x2 0x3"},
          {"burstwriteinc 1 4 0x1 0x2 0x3"}},
         {"burst and burst", {"burstwrite 1 4 0x1", "burstwrite 1 4 0x2"}, {"burstwrite 1 4 0x1 0x2"}},
         {"burst and write", {"burstwrite 1 4 0x1 0x2", "write 1 4 0x3"}, {"burstwrite 1 4 0x1 0x2 0x3"}},
-        {"incrementing bursts", {"burstwriteinc 1 4 0x1 0x2", "burstwriteinc 1 6 0x3"},
+        {"incrementing bursts",
+         {"burstwriteinc 1 4 0x1 0x2", "burstwriteinc 1 6 0x3"},
          {"burstwriteinc 1 4 0x1 0x2 0x3"}},
-        {"incrementing burst and write", {"burstwriteinc 1 4 0x1 0x2", "write 1 6 0x3"},
+        {"incrementing burst and write",
+         {"burstwriteinc 1 4 0x1 0x2", "write 1 6 0x3"},
          {"burstwriteinc 1 4 0x1 0x2 0x3"}},
-        {"burst never joins an incrementing burst", {"burstwrite 1 4 0x1", "burstwriteinc 1 5 0x2"},
+        {"burst never joins an incrementing burst",
+         {"burstwrite 1 4 0x1", "burstwriteinc 1 5 0x2"},
          {"burstwrite 1 4 0x1", "burstwriteinc 1 5 0x2"}},
-        {"repeated register ends an incrementing run", {"write 1 4 0x1", "write 1 5 0x2", "write 1 5 0x3"},
+        {"repeated register ends an incrementing run",
+         {"write 1 4 0x1", "write 1 5 0x2", "write 1 5 0x3"},
          {"burstwriteinc 1 4 0x1 0x2", "write 1 5 0x3"}},
-        {"next register ends a repeated run", {"write 1 4 0x1", "write 1 4 0x2", "write 1 5 0x3"},
+        {"next register ends a repeated run",
+         {"write 1 4 0x1", "write 1 4 0x2", "write 1 5 0x3"},
          {"burstwrite 1 4 0x1 0x2", "write 1 5 0x3"}},
-        {"relocatable values keep their identifiers", {"write 1 4 pool_a(0x10)", "write 1 5 0x2", "write 1 6 b"},
+        {"relocatable values keep their identifiers",
+         {"write 1 4 pool_a(0x10)", "write 1 5 0x2", "write 1 6 b"},
          {"burstwriteinc 1 4 pool_a(0x10) 0x2 b(0x0)"}},
         {"empty bursts", {"burstwriteinc 1 4", "burstwriteinc 1 4 0x1"}, {"burstwriteinc 1 4 0x1"}},
         // Moving the burst before the write would leave register 6 holding 0x1 instead of 0x3.
         {"incrementing burst over a written register stays behind it",
-         {"write 0 6 0x1", "burstwriteinc 0 5 0x2 0x3 0x4"}, {"write 0 6 0x1", "burstwriteinc 0 5 0x2 0x3 0x4"}},
-        {"incrementing burst is a barrier for sorting", {"write 0 9 0x1", "burstwriteinc 0 5 0x2 0x3", "write 0 3 0x4"},
+         {"write 0 6 0x1", "burstwriteinc 0 5 0x2 0x3 0x4"},
+         {"write 0 6 0x1", "burstwriteinc 0 5 0x2 0x3 0x4"}},
+        {"incrementing burst is a barrier for sorting",
+         {"write 0 9 0x1", "burstwriteinc 0 5 0x2 0x3", "write 0 3 0x4"},
          {"write 0 9 0x1", "burstwriteinc 0 5 0x2 0x3", "write 0 3 0x4"}},
-        {"one-value incrementing burst still sorts", {"write 0 9 0x1", "burstwriteinc 0 5 0x2"},
+        {"one-value incrementing burst still sorts",
+         {"write 0 9 0x1", "burstwriteinc 0 5 0x2"},
          {"burstwriteinc 0 5 0x2", "write 0 9 0x1"}},
     };
     for (Row const& row : rows) {
@@ -219,7 +254,8 @@ TEST(ProgramOptimizeTest, WorkedCases) {
     }
 }
 
-TEST(ProgramOptimizeTest, BurstsCloseAtTheValueLimit) {
+TEST(ProgramOptimizeTest, BurstsCloseAtTheValueLimit)
+{
     std::vector<std::string> lines;
     for (unsigned k = 0; k < 2050; ++k) {
         lines.push_back("write 1 7 0x" + std::to_string(k));
@@ -231,7 +267,8 @@ TEST(ProgramOptimizeTest, BurstsCloseAtTheValueLimit) {
     EXPECT_EQ(program.GetSize(), 2048u + 4u);
 }
 
-TEST(ProgramOptimizeTest, LongBurstsMergeOnlyWithinTheLimit) {
+TEST(ProgramOptimizeTest, LongBurstsMergeOnlyWithinTheLimit)
+{
     struct Row {
         unsigned second_count;
         unsigned expected_entries;
@@ -248,7 +285,8 @@ TEST(ProgramOptimizeTest, LongBurstsMergeOnlyWithinTheLimit) {
 }
 
 // Random programs over few units and registers, so that exchanges and merges are frequent.
-Program RandomProgram(std::mt19937& rng) {
+Program RandomProgram(std::mt19937& rng)
+{
     auto pick = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
     auto value = [&](unsigned k) {
         static char const* const ids[] = {"", "", "", "pool_a", "pool_b"};
@@ -286,7 +324,8 @@ Program RandomProgram(std::mt19937& rng) {
     return program;
 }
 
-TEST(ProgramOptimizeTest, MatchesTheLiteralRulesOnRandomPrograms) {
+TEST(ProgramOptimizeTest, MatchesTheLiteralRulesOnRandomPrograms)
+{
     std::mt19937 rng(20261211);
     for (int round = 0; round < 3000; ++round) {
         Program const input = RandomProgram(rng);
@@ -304,7 +343,8 @@ TEST(ProgramOptimizeTest, MatchesTheLiteralRulesOnRandomPrograms) {
 
 // Random programs mixing writes, partial writes and both burst kinds over a few registers give
 // every register the same values in the same order once optimised.
-TEST(ProgramOptimizeTest, KeepsWhatRandomProgramsDoToTheRegisters) {
+TEST(ProgramOptimizeTest, KeepsWhatRandomProgramsDoToTheRegisters)
+{
     std::mt19937 rng(42);
     Interpreter const interpreter({{"pool_a", 0x1000}, {"pool_b", 0x2000}});
     for (int round = 0; round < 1000; ++round) {
@@ -318,7 +358,8 @@ TEST(ProgramOptimizeTest, KeepsWhatRandomProgramsDoToTheRegisters) {
     }
 }
 
-TEST(ProgramOptimizeTest, OptimizingTwiceChangesNothingMore) {
+TEST(ProgramOptimizeTest, OptimizingTwiceChangesNothingMore)
+{
     std::mt19937 rng(7);
     for (int round = 0; round < 200; ++round) {
         Program program = RandomProgram(rng);

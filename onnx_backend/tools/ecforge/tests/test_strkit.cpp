@@ -19,7 +19,7 @@ std::string const kWs = StringUtils::kWhitespace;
 
 // Runs in a private directory that is removed with its files afterwards.
 class StringUtilsFileTest : public EpochControllerTest::TempDirTest {
-protected:
+  protected:
     // Reads all lines with ReadNextLine until the stream ends.
     static std::vector<std::string> ReadAll(std::string const& path)
     {
@@ -32,7 +32,6 @@ protected:
         std::fclose(file);
         return lines;
     }
-
 };
 
 // Captures what StringUtils::Print writes to a stream.
@@ -127,7 +126,7 @@ TEST(StringUtils, LinePositions)
     };
     std::vector<Row> const rows = {
         {"ab\ncd", 4, 1, 1}, {"ab\ncd", 99, 1, 2}, {"ab\ncd", 0, 0, 0},
-        {"ab\ncd", 2, 0, 2}, {"ab\ncd", 3, 1, 0}, {"", 5, 0, 0},
+        {"ab\ncd", 2, 0, 2}, {"ab\ncd", 3, 1, 0},  {"", 5, 0, 0},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE("pos " + std::to_string(row.pos));
@@ -150,12 +149,8 @@ TEST(StringUtils, GetLines)
         Lines lines;
     };
     std::vector<Row> const rows = {
-        {"", {""}},
-        {"a\r\nb\rc\n", {"a", "b", "c", ""}},
-        {"a\n\rb", {"a", "", "b"}},
-        {"one", {"one"}},
-        {"\n", {"", ""}},
-        {"a\r\r\nb", {"a", "", "b"}},
+        {"", {""}},       {"a\r\nb\rc\n", {"a", "b", "c", ""}}, {"a\n\rb", {"a", "", "b"}}, {"one", {"one"}},
+        {"\n", {"", ""}}, {"a\r\r\nb", {"a", "", "b"}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.text));
@@ -170,16 +165,11 @@ TEST(StringUtils, NumberRecognition)
         bool bin_prefixed, bin_plain, hex_prefixed, hex_plain, abs_dec, dec;
     };
     std::vector<Row> const rows = {
-        {"0x", false, false, false, false, false, false},
-        {"0x1F", false, false, true, false, false, false},
-        {"0X10", false, false, false, false, false, false},
-        {"0b101", true, false, false, true, false, false},
-        {"0b2", false, false, false, true, false, false},
-        {"101", false, true, false, true, true, true},
-        {"-", false, false, false, false, false, false},
-        {"+12", false, false, false, false, false, true},
-        {"-12", false, false, false, false, false, true},
-        {"", false, false, false, false, false, false},
+        {"0x", false, false, false, false, false, false},   {"0x1F", false, false, true, false, false, false},
+        {"0X10", false, false, false, false, false, false}, {"0b101", true, false, false, true, false, false},
+        {"0b2", false, false, false, true, false, false},   {"101", false, true, false, true, true, true},
+        {"-", false, false, false, false, false, false},    {"+12", false, false, false, false, false, true},
+        {"-12", false, false, false, false, false, true},   {"", false, false, false, false, false, false},
         {"ff", false, false, false, true, false, false},
     };
     for (Row const& row : rows) {
@@ -230,9 +220,14 @@ TEST(StringUtils, NumberConversion)
 TEST(StringUtils, ConvertToId)
 {
     std::vector<std::pair<std::string, std::string>> const rows = {
-        {"my-file.v2", "my_file_v2"}, {"9lives", "_9lives"}, {"__x__y", "x_y"},
-        {"", "_"},                    {"a___b", "a_b"},      {"-", ""},
-        {"9-", "_9_"},                {"ok", "ok"},
+        {"my-file.v2", "my_file_v2"},
+        {"9lives", "_9lives"},
+        {"__x__y", "x_y"},
+        {"", "_"},
+        {"a___b", "a_b"},
+        {"-", ""},
+        {"9-", "_9_"},
+        {"ok", "ok"},
     };
     for (auto const& row : rows) {
         SCOPED_TRACE("text '" + row.first + "'");
@@ -373,13 +368,15 @@ TEST_F(StringUtilsFileTest, MoveToLineAndReadLine)
 TEST(StringUtilsDeathTest, ContractViolations)
 {
     std::string const prefix = "Fatal error: Expression '";
-    EXPECT_DEATH(StringUtils::Find("abc", "", 0, '\0'), prefix + "!sub\\.empty\\(\\)' is false \\(file '.*strkit\\.cpp', line [0-9]+\\)");
+    EXPECT_DEATH(StringUtils::Find("abc", "", 0, '\0'),
+                 prefix + "!sub\\.empty\\(\\)' is false \\(file '.*strkit\\.cpp', line [0-9]+\\)");
     EXPECT_DEATH(StringUtils::Replace("abc", "%", "x", '%'), prefix + "escape != sub\\[0\\]' is false");
     EXPECT_DEATH(StringUtils::MoveToLine(nullptr, 1), prefix + "file != nullptr' is false");
     EXPECT_DEATH(StringUtils::ReadLine(static_cast<FILE*>(nullptr), 1), prefix + "file != nullptr' is false");
     EXPECT_DEATH(StringUtils::ReadNextLine(nullptr), prefix + "file != nullptr' is false");
     unsigned count = 0;
-    EXPECT_DEATH(StringUtils::ReadNextLine(stdin, '\t', &count), prefix + "!isprint\\(line_split\\)' is true");
+    EXPECT_DEATH(StringUtils::ReadNextLine(stdin, '\t', &count),
+                 prefix + "!isprint\\(line_split\\)' is true");
     EXPECT_DEATH(StringUtils::ReadNextLine(stdin, 'a', &count), prefix + "isalnum\\(line_split\\)' is true");
     EXPECT_DEATH(StringUtils::ReadNextLine(stdin, ' ', &count), prefix + "isspace\\(line_split\\)' is true");
 }

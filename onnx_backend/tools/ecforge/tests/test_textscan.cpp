@@ -1,4 +1,5 @@
-// Tests of SimpleTextParser and SimpleTextFileParser: tokens, characters, numbers with ranges, files and errors.
+// Tests of SimpleTextParser and SimpleTextFileParser: tokens, characters, numbers with ranges, files and
+// errors.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::string ErrorOf(std::string const& text, std::function<void(SimpleTextParser
 
 // Runs in a private directory that is removed with its files afterwards.
 class TextFileParserTest : public EpochControllerTest::TempDirTest {
-protected:
+  protected:
     // Returns the significant lines of a file with the line index after each.
     static std::vector<std::string> Lines(SimpleTextFileParser& parser)
     {
@@ -45,7 +46,6 @@ protected:
         }
         return lines;
     }
-
 };
 
 }  // namespace
@@ -74,18 +74,15 @@ TEST(SimpleTextParser, Tokens)
         unsigned pos_after;
     };
     std::vector<Row> const rows = {
-        {"pool_a(0x10)", true, "pool_a", 6},
-        {"-5", true, "", 0},
-        {"  write 3", false, "write", 7},
-        {"a(b)", false, "a(b)", 4},
-        {"   ", false, "", 3},
-        {"", true, "", 0},
+        {"pool_a(0x10)", true, "pool_a", 6}, {"-5", true, "", 0},   {"  write 3", false, "write", 7},
+        {"a(b)", false, "a(b)", 4},          {"   ", false, "", 3}, {"", true, "", 0},
         {";;text", false, ";;text", 6},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE("text '" + row.text + "'");
         SimpleTextParser parser(row.text);
-        EXPECT_EQ(parser.ParseToken(row.punct ? SimpleTextParser::GetPunctChars() : std::set<char>{}), row.token);
+        EXPECT_EQ(parser.ParseToken(row.punct ? SimpleTextParser::GetPunctChars() : std::set<char>{}),
+                  row.token);
         EXPECT_EQ(parser.GetToken(), row.token);
         EXPECT_EQ(parser.GetPos(), row.pos_after);
     }
@@ -226,8 +223,9 @@ TEST(SimpleTextParser, UnsignedNumberErrors)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE("text '" + row.text + "'");
-        EXPECT_EQ(ErrorOf(row.text, [&](SimpleTextParser& p) { p.ParseUInt(row.name, row.min_val, row.max_val); }),
-                  row.message);
+        EXPECT_EQ(
+            ErrorOf(row.text, [&](SimpleTextParser& p) { p.ParseUInt(row.name, row.min_val, row.max_val); }),
+            row.message);
     }
     EXPECT_EQ(ErrorOf("70", [](SimpleTextParser& p) { p.ParseULong("register id", 0, 63); }),
               "Invalid register id '70': Allowed values are between 0 and 63 included");
@@ -253,7 +251,8 @@ TEST(SimpleTextParser, SignedNumbers)
         {"-2", -1, 0, "Invalid offset '-2': Only allowed values are -1 and 0"},
         {"2147483648", INT_MIN, INT_MAX, "Invalid offset '2147483648': Its value is too large"},
         {"-2147483649", INT_MIN, INT_MAX, "Invalid offset '-2147483649': Its value is too large"},
-        {"99999999999999999999", INT_MIN, INT_MAX, "Invalid offset '99999999999999999999': Its value is too large"},
+        {"99999999999999999999", INT_MIN, INT_MAX,
+         "Invalid offset '99999999999999999999': Its value is too large"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE("text '" + row.text + "'");
@@ -302,7 +301,8 @@ TEST(SimpleTextParser, ThrowErrorForms)
               "Unexpected character 'x'");
     EXPECT_EQ(ErrorOf("", [](SimpleTextParser& p) { p.ThrowError("a value", std::string("q")); }),
               "Expected a value instead of 'q'");
-    EXPECT_EQ(ErrorOf("", [](SimpleTextParser& p) { p.ThrowError("a value", std::string()); }), "Expected a value");
+    EXPECT_EQ(ErrorOf("", [](SimpleTextParser& p) { p.ThrowError("a value", std::string()); }),
+              "Expected a value");
     EXPECT_EQ(ErrorOf("", [](SimpleTextParser& p) { p.ThrowError("a value", '\0'); }), "Expected a value");
 }
 
@@ -314,9 +314,10 @@ TEST(SimpleTextParser, ErrorReportOfAnOperandInRange)
         parser.ParseUInt("IP id", 0, 63);
         FAIL() << "no exception";
     } catch (BaseError const& error) {
-        EXPECT_EQ(error.ToString(), "Invalid IP id '70': Allowed values are between 0 and 63 included (pos 8)\n"
-                                    " > write 70 5 0x1\n"
-                                    "           ^");
+        EXPECT_EQ(error.ToString(),
+                  "Invalid IP id '70': Allowed values are between 0 and 63 included (pos 8)\n"
+                  " > write 70 5 0x1\n"
+                  "           ^");
     }
 }
 
@@ -327,7 +328,8 @@ TEST(SimpleTextParserDeathTest, InvertedBounds)
     EXPECT_DEATH(SimpleTextParser("1").ParseInt("v", 2, 1), prefix + "min_val <= max_val' is false");
     EXPECT_DEATH(SimpleTextParser("1").ParseLong("v", 2, 1), prefix + "min_val <= max_val' is false");
     EXPECT_DEATH(SimpleTextParser("1").ParseULong("v", 2, 1), prefix + "min_val <= max_val' is false");
-    EXPECT_DEATH(SimpleTextParser("1").ParseULong("v", 0, ULONG_MAX), prefix + "max_val <= LONG_MAX' is false");
+    EXPECT_DEATH(SimpleTextParser("1").ParseULong("v", 0, ULONG_MAX),
+                 prefix + "max_val <= LONG_MAX' is false");
     EXPECT_DEATH(SimpleTextParser("1").ParseULong("v", ULONG_MAX, ULONG_MAX),
                  prefix + "min_val <= LONG_MAX' is false");
     EXPECT_DEATH(SimpleTextParser("").GetOutOfRangeErrorMsg(1, 0), prefix + "min_val <= max_val' is false");
@@ -335,7 +337,8 @@ TEST(SimpleTextParserDeathTest, InvertedBounds)
 
 TEST_F(TextFileParserTest, SignificantLinesAndCounts)
 {
-    std::string const path = Write("prog.s", "write 1 2 0x3\n\n   \t\nload 1 2 # note\r\n# only\n  stop 0x0  \n");
+    std::string const path =
+        Write("prog.s", "write 1 2 0x3\n\n   \t\nload 1 2 # note\r\n# only\n  stop 0x0  \n");
     SimpleTextFileParser parser(path, "", " # ");
     EXPECT_EQ(parser.GetDescription(), "file '" + path + "'");
     EXPECT_EQ(parser.GetLineCount(), UINT_MAX);
@@ -418,9 +421,10 @@ TEST_F(TextFileParserTest, BaseParserErrorsCarryOnlyThePosition)
         FAIL() << "no exception";
     } catch (BaseError const& error) {
         EXPECT_EQ(error.GetFile(), "");
-        EXPECT_EQ(error.ToString(), "Invalid IP id '70': Allowed values are between 0 and 63 included (pos 8)\n"
-                                    " > write 70 5 0x1\n"
-                                    "           ^");
+        EXPECT_EQ(error.ToString(),
+                  "Invalid IP id '70': Allowed values are between 0 and 63 included (pos 8)\n"
+                  " > write 70 5 0x1\n"
+                  "           ^");
     }
 }
 
@@ -431,8 +435,8 @@ TEST_F(TextFileParserTest, CannotOpen)
         SimpleTextFileParser parser(path, "Epoch Controller assembly file", "");
         FAIL() << "no exception";
     } catch (BaseError const& error) {
-        EXPECT_THAT(error.GetMsgs(),
-                    ElementsAre("Error parsing Epoch Controller assembly file", "Cannot open file '" + path + "'"));
+        EXPECT_THAT(error.GetMsgs(), ElementsAre("Error parsing Epoch Controller assembly file",
+                                                 "Cannot open file '" + path + "'"));
         EXPECT_EQ(error.GetLine(), UINT_MAX);
         EXPECT_EQ(error.ToString(), "Error parsing Epoch Controller assembly file (pos 0):\n"
                                     "Cannot open file '" +

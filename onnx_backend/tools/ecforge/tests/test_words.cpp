@@ -1,4 +1,5 @@
-// Tests of the EC word encoding: each assembly line next to its words, run both ways, plus relocations and damaged words.
+// Tests of the EC word encoding: each assembly line next to its words, run both ways, plus relocations and
+// damaged words.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,7 +194,9 @@ TEST(InstrWords, DamagedWordsAreReportedWithTheirOffset)
     std::string const at0 = "Cannot decode instruction at offset 0: ";
     std::vector<Row> const rows = {
         {{0x0C0C7C00}, 0, at0 + "the program ends after 1 of its 2 words"},
-        {{0x000000FD, 0x0C0C7C00}, 1, "Cannot decode instruction at offset 1: the program ends after 1 of its 2 words"},
+        {{0x000000FD, 0x0C0C7C00},
+         1,
+         "Cannot decode instruction at offset 1: the program ends after 1 of its 2 words"},
         {{0x14007FE4, 0x64}, 0, at0 + "the program ends after 2 of its 3 words"},
         {{0x00001C87}, 0, at0 + "the program ends after 1 of its 2 words"},
         {{0x00007C08}, 0, at0 + "the program ends after 1 of its 2 words"},

@@ -20,7 +20,8 @@ using EpochController::Program;
 using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteText;
 
-std::string Joined(BaseError const& error) {
+std::string Joined(BaseError const& error)
+{
     std::string text;
     for (std::string const& msg : error.GetMsgs()) {
         text += text.empty() ? msg : "|" + msg;
@@ -28,7 +29,8 @@ std::string Joined(BaseError const& error) {
     return text;
 }
 
-TEST(WriteFailureTest, EveryWriterReportsAFullDeviceAndAnUncreatablePath) {
+TEST(WriteFailureTest, EveryWriterReportsAFullDeviceAndAnUncreatablePath)
+{
     TempDir dir;
     // Names with the extensions that select the writers, all leading to the full device.
     for (std::string const name : {"full.bin", "full.c", "full.s"}) {
@@ -55,10 +57,13 @@ TEST(WriteFailureTest, EveryWriterReportsAFullDeviceAndAnUncreatablePath) {
     std::string const bad_c = dir.File("plain/x.c");
     std::string const bad_s = dir.File("plain/x.s");
     std::vector<Row> const rows{
-        {"raw file, full device", [&] { binary.ToFile(full_bin, false); }, "Cannot write to file '" + full_bin + "'"},
-        {"C file, full device", [&] { binary.ToFile(full_c, false); }, "Cannot write to file '" + full_c + "'"},
+        {"raw file, full device", [&] { binary.ToFile(full_bin, false); },
+         "Cannot write to file '" + full_bin + "'"},
+        {"C file, full device", [&] { binary.ToFile(full_c, false); },
+         "Cannot write to file '" + full_c + "'"},
         {"listing, full device", [&] { program.ToAsmFile(full_s); }, "Cannot write to file '" + full_s + "'"},
-        {"raw file, no directory", [&] { binary.ToFile(bad_bin, false); }, "Cannot open file '" + bad_bin + "'"},
+        {"raw file, no directory", [&] { binary.ToFile(bad_bin, false); },
+         "Cannot open file '" + bad_bin + "'"},
         {"C file, no directory", [&] { binary.ToFile(bad_c, false); }, "Cannot open file '" + bad_c + "'"},
         {"listing, no directory", [&] { program.ToAsmFile(bad_s); }, "Cannot open file '" + bad_s + "'"},
     };

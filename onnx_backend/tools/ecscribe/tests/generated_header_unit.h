@@ -10,9 +10,9 @@ extern "C" {
 #endif
 
 typedef struct {
-  const uint64_t *image;           /* the constant array of the blob */
-  uint64_t *runtime;               /* the runtime copy, NULL for a blob without relocations */
-  unsigned int runtime_elements;   /* 64-bit elements of the runtime copy */
+    const uint64_t *image;         /* the constant array of the blob */
+    uint64_t *runtime;             /* the runtime copy, NULL for a blob without relocations */
+    unsigned int runtime_elements; /* 64-bit elements of the runtime copy */
 } TestnetBlob;
 
 /* The header's two init functions. */

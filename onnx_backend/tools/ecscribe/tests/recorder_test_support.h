@@ -10,13 +10,13 @@ namespace ecscribe_test {
 // Runs each test inside a fresh temporary directory, so that the listings the recorder writes into
 // the current directory stay there; the previous working directory is restored afterwards.
 class InTempDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     std::string const& Dir() const { return dir; }
 
-private:
+  private:
     std::string dir;
     std::string previous;
 };

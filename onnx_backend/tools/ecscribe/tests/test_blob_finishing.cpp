@@ -19,7 +19,8 @@ using ecscribe_test::ExpectMatchesGolden;
 using ecscribe_test::ReadFile;
 using ecscribe_test::WriteFile;
 
-std::vector<std::string> const kBlobs = {"_ec_blob_1", "_ec_blob_3", "_ec_blob_6", "_ec_blob_9", "_ec_blob_12"};
+std::vector<std::string> const kBlobs = {"_ec_blob_1", "_ec_blob_3", "_ec_blob_6", "_ec_blob_9",
+                                         "_ec_blob_12"};
 
 std::vector<std::string> OutputFiles()
 {
@@ -103,8 +104,8 @@ TEST(BlobFinishing, RuntimeSizeHoldsTheTwoLeadingWordsAndTheProgram)
 TEST(BlobFinishing, ClassificationFollowsPoolTableOrder)
 {
     mpool_reloc_info_t const pools[] = {
-        {"Z_NET", "_z", 0x1000u, 0, 0},   {"B_INF", "_b", 0x2000u, 0, 1}, {"A_INF", "_a", 0x3000u, 0, 1},
-        {"ABS", "_abs", 0x4000u, 1, 0},   {"UNUSED", "_u", 0x5000u, 0, 0}, {"ABS_INF", "_ai", 0x6000u, 1, 1},
+        {"Z_NET", "_z", 0x1000u, 0, 0}, {"B_INF", "_b", 0x2000u, 0, 1},  {"A_INF", "_a", 0x3000u, 0, 1},
+        {"ABS", "_abs", 0x4000u, 1, 0}, {"UNUSED", "_u", 0x5000u, 0, 0}, {"ABS_INF", "_ai", 0x6000u, 1, 1},
         {nullptr, nullptr, 0u, 0, 0},
     };
     EpochController::Binary binary;

@@ -45,7 +45,8 @@ std::vector<uint32_t> RuntimeSection(TestnetBlob const& blob, std::size_t words)
 }
 
 // The program section with the given relocations applied against the pools' base addresses.
-std::vector<uint32_t> Relocated(std::vector<uint32_t> section, std::vector<Reloc> const& relocs, bool with_inference)
+std::vector<uint32_t> Relocated(std::vector<uint32_t> section, std::vector<Reloc> const& relocs,
+                                bool with_inference)
 {
     for (Reloc const& reloc : relocs) {
         if (!reloc.per_inference || with_inference) {

@@ -27,7 +27,7 @@ std::vector<std::string> Recorded()
 }
 
 class Recording : public ecscribe_test::InTempDir {
-protected:
+  protected:
     void SetUp() override
     {
         InTempDir::SetUp();
@@ -42,11 +42,12 @@ TEST_F(Recording, EmptyOneEpochBlobRecordsSixInstructions)
     ec_trace_start_blob("_ec_blob_1");
     ec_trace_start_epoch(1);
     ec_trace_end_epoch(1);
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{";; Start Blob '_ec_blob_1'", ";; Start Epoch 1", "label 0x1",
-                                                    ";; End Epoch 1"}));
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{";; Start Blob '_ec_blob_1'", ";; Start Epoch 1",
+                                                    "label 0x1", ";; End Epoch 1"}));
     ec_trace_end_blob("_ec_blob_1");
-    EXPECT_EQ(ReadFile("debug__ec_blob_1_initial.s"), ";; Start Blob '_ec_blob_1'\n;; Start Epoch 1\nlabel 0x1\n"
-                                                      ";; End Epoch 1\nirq 0x0\n;; End Blob '_ec_blob_1'\n");
+    EXPECT_EQ(ReadFile("debug__ec_blob_1_initial.s"),
+              ";; Start Blob '_ec_blob_1'\n;; Start Epoch 1\nlabel 0x1\n"
+              ";; End Epoch 1\nirq 0x0\n;; End Blob '_ec_blob_1'\n");
     EXPECT_EQ(ReadFile("debug__ec_blob_1.s"), "label 0x1\nirq 0x0\n");
     EXPECT_TRUE(ecscribe::tracer.GetInstructions().empty());
     ASSERT_EQ(ecscribe::blobs_info.size(), 1u);
@@ -61,8 +62,9 @@ TEST_F(Recording, EpochNumbersAreWrittenInDecimalAndLabelledInHexadecimal)
     ec_trace_start_epoch(0);
     ec_trace_end_epoch(4294967295u);
     ec_trace_start_epoch(134217727u);
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{";; Start Epoch 0", "label 0x0", ";; End Epoch 4294967295",
-                                                    ";; Start Epoch 134217727", "label 0x7ffffff"}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{";; Start Epoch 0", "label 0x0", ";; End Epoch 4294967295",
+                                        ";; Start Epoch 134217727", "label 0x7ffffff"}));
 }
 
 TEST_F(RecordingDeathTest, EpochNumberBeyondTheLabelFieldStops)
@@ -79,11 +81,11 @@ TEST_F(Recording, RegisterAccessesRecordTheirInstructions)
     ec_trace_reg_poll(7, 3, 4, 8, 0x5a);
     ec_trace_comment("Block ECFORGE optimizations to move reg writes pass this point");
     ec_trace_comment(std::string("two\nlines"));
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{"write 5 2 0x1234", "writefield 0 4 [3] 0x1",
-                                                    "writefield 0 4 [3:4] 0xff", "poll 6 0 [31] 0x0 100",
-                                                    "poll 7 3 [4:11] 0x5a 100",
-                                                    ";; Block ECFORGE optimizations to move reg writes pass this point",
-                                                    ";; two\n;; lines"}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{
+                  "write 5 2 0x1234", "writefield 0 4 [3] 0x1", "writefield 0 4 [3:4] 0xff",
+                  "poll 6 0 [31] 0x0 100", "poll 7 3 [4:11] 0x5a 100",
+                  ";; Block ECFORGE optimizations to move reg writes pass this point", ";; two\n;; lines"}));
 }
 
 TEST_F(RecordingDeathTest, InstructionLimitsStop)
@@ -118,10 +120,10 @@ TEST_F(Recording, RelocatableWritesAreResolvedByThePoolTable)
         std::string expected;
     };
     std::vector<Row> const rows = {
-        {0x70000000u, 0x40u, "write 7 2 0x70000040"},             // absolute pool: plain value
-        {0x34000000u, 0x80u, "write 7 2 SRAM_NET(0x80)"},         // network-init pool
-        {0x34100000u, 0x10u, "write 7 2 SRAM_INF(0x10)"},         // per-inference pool
-        {0x34300000u, 0x20u, "write 7 2 SPAN_A(0x20)"},           // shared base: the earlier row wins
+        {0x70000000u, 0x40u, "write 7 2 0x70000040"},      // absolute pool: plain value
+        {0x34000000u, 0x80u, "write 7 2 SRAM_NET(0x80)"},  // network-init pool
+        {0x34100000u, 0x10u, "write 7 2 SRAM_INF(0x10)"},  // per-inference pool
+        {0x34300000u, 0x20u, "write 7 2 SPAN_A(0x20)"},    // shared base: the earlier row wins
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.expected);
@@ -152,8 +154,9 @@ TEST_F(Recording, UnknownBaseIsAbsoluteWhenTheTerminatorSaysSo)
 
 TEST_F(RecordingDeathTest, UnknownBaseStops)
 {
-    EXPECT_DEATH(ec_trace_reg_write_reloc(5, 2, 0x12345678u, 0),
-                 "ec_trace_reg_write_reloc: no memory pool of mpool_reloc_info has the base address 0x12345678");
+    EXPECT_DEATH(
+        ec_trace_reg_write_reloc(5, 2, 0x12345678u, 0),
+        "ec_trace_reg_write_reloc: no memory pool of mpool_reloc_info has the base address 0x12345678");
 }
 
 TEST_F(Recording, BlobMayStartAfterCommentsOnly)
@@ -167,13 +170,15 @@ TEST_F(RecordingDeathTest, SecondBlobStartWithoutEndStops)
 {
     ec_trace_start_blob("_ec_blob_1");
     ec_trace_reg_write(5, 0, 1);
-    EXPECT_DEATH(ec_trace_start_blob("_ec_blob_2"), "ec_trace_start_blob: Assertion `tracer.GetSize\\(\\) == 0' failed");
+    EXPECT_DEATH(ec_trace_start_blob("_ec_blob_2"),
+                 "ec_trace_start_blob: Assertion `tracer.GetSize\\(\\) == 0' failed");
 }
 
 TEST_F(RecordingDeathTest, UnsupportedOperationStops)
 {
-    EXPECT_DEATH(ec_trace_unsupported(), "ec_trace_unsupported: the calling driver operation has no Epoch Controller "
-                                         "form and cannot be recorded");
+    EXPECT_DEATH(ec_trace_unsupported(),
+                 "ec_trace_unsupported: the calling driver operation has no Epoch Controller "
+                 "form and cannot be recorded");
 }
 
 TEST_F(RecordingDeathTest, NullTextsStop)
@@ -182,7 +187,8 @@ TEST_F(RecordingDeathTest, NullTextsStop)
                  "ec_trace_comment: Assertion `text != NULL' failed");
     EXPECT_DEATH(ec_trace_start_blob(nullptr), "ec_trace_start_blob: Assertion `blob_name != NULL' failed");
     EXPECT_DEATH(ec_trace_end_blob(nullptr), "ec_trace_end_blob: Assertion `blob_name != NULL' failed");
-    EXPECT_DEATH(ec_trace_init(nullptr, "testnet"), "ec_trace_init: Assertion `header_file_name != NULL' failed");
+    EXPECT_DEATH(ec_trace_init(nullptr, "testnet"),
+                 "ec_trace_init: Assertion `header_file_name != NULL' failed");
 }
 
 TEST_F(RecordingDeathTest, HeaderWritingWithoutInitStops)
@@ -192,7 +198,8 @@ TEST_F(RecordingDeathTest, HeaderWritingWithoutInitStops)
             ecscribe::os.close();
             ec_trace_all_blobs_done();
         },
-        ::testing::ExitedWithCode(1), "^Error: The blob header is not open: ec_trace_init has not been called\n$");
+        ::testing::ExitedWithCode(1),
+        "^Error: The blob header is not open: ec_trace_init has not been called\n$");
 }
 
 }  // namespace

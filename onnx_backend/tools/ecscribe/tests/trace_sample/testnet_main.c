@@ -3,6 +3,6 @@
 
 int main(void)
 {
-  trace_testnet();
-  return 0;
+    trace_testnet();
+    return 0;
 }

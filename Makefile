@@ -38,7 +38,7 @@ check-format: bootstrap
 format: bootstrap
 	@bash scripts/format
 
-check: check-host check-sanitize check-m55
+check: check-format check-host check-sanitize check-m55
 
 # libFuzzer targets, built with clang in build/fuzz and run one after the other for FUZZ_SECONDS each;
 # not part of `make check`, which replays their corpora and saved crashes with the normal builds.

@@ -23,7 +23,34 @@ ACCESS_KINDS = {
     ("read-write", "oneToClear", None): "W1C",
     ("read-write", "modify", None): "RWSC",
 }
-ACCESS_VALUES = {"read-write", "read-only", "write-only", "writeOnce", "read-writeOnce"}
+ACCESS_VALUES = {"read-write", "read-only", "write-only"}
+
+
+_DIM = ["dim", "dimIncrement", "dimIndex", "dimName", "dimArrayIndex"]
+_PROPERTIES = ["size", "access", "protection", "resetValue", "resetMask"]
+# Children of each element in the order of the SVD 1.3 schema.
+SCHEMA_ORDER = {
+    "device": ["vendor", "vendorID", "name", "series", "version", "description", "licenseText", "cpu",
+               "headerSystemFilename", "headerDefinitionsPrefix", "addressUnitBits", "width"] + _PROPERTIES
+              + ["peripherals", "vendorExtensions"],
+    "peripherals": ["peripheral"],
+    "peripheral": _DIM + ["name", "version", "description", "alternatePeripheral", "groupName", "prependToName",
+                          "appendToName", "headerStructName", "disableCondition", "baseAddress"] + _PROPERTIES
+                  + ["addressBlock", "interrupt", "registers"],
+    "addressBlock": ["offset", "size", "usage", "protection"],
+    "registers": ["cluster", "register"],
+    "register": _DIM + ["name", "displayName", "description", "alternateGroup", "alternateRegister",
+                        "addressOffset"] + _PROPERTIES
+                + ["dataType", "modifiedWriteValues", "writeConstraint", "readAction", "fields"],
+    "fields": ["field"],
+    "field": _DIM + ["name", "description", "bitOffset", "bitWidth", "lsb", "msb", "bitRange", "access",
+                     "modifiedWriteValues", "writeConstraint", "readAction", "enumeratedValues"],
+    "enumeratedValues": ["name", "headerEnumName", "usage", "enumeratedValue"],
+    "enumeratedValue": ["name", "description", "value", "isDefault"],
+}
+# Children that may appear more than once.
+REPEATED = {"peripheral", "addressBlock", "interrupt", "cluster", "register", "field", "enumeratedValues",
+            "enumeratedValue"}
 
 
 class SvdError(Exception):
@@ -196,6 +223,24 @@ class _Reader:
         return parse_number(text, self.line(element.find(tag)))
 
 
+def _check_schema_order(r, element):
+    """Children known to the schema, each once unless repeatable, in the schema's order."""
+    order = SCHEMA_ORDER.get(element.tag)
+    if order is None:
+        return
+    last, seen = -1, set()
+    for child in element:
+        if child.tag not in order:
+            raise SvdError(r.line(child), f"<{child.tag}> is not an element of <{element.tag}>")
+        rank = order.index(child.tag)
+        if child.tag in seen and child.tag not in REPEATED:
+            raise SvdError(r.line(child), f"<{child.tag}> appears twice in <{element.tag}>")
+        if rank < last:
+            raise SvdError(r.line(child), f"<{child.tag}> must come before <{order[last]}> in <{element.tag}>")
+        last, seen = rank, seen | {child.tag}
+        _check_schema_order(r, child)
+
+
 def parse_number(text, line):
     t = text.strip()
     try:
@@ -240,6 +285,7 @@ def read_device(data):
     """Parses and checks SVD text; returns the Device model or raises SvdError."""
     root, lines = parse_xml(data)
     r = _Reader(lines)
+    _check_schema_order(r, root)
     if root.tag != "device":
         raise SvdError(r.line(root), f"the root element is <{root.tag}>, not <device>")
     if r.number(root, "addressUnitBits") != 8 or r.number(root, "width") != 32:
@@ -320,7 +366,7 @@ def _read_register(r, e, defaults, page, unit):
         raise SvdError(line, f"register {unit}.{name} has size {size}; only 32-bit registers are supported")
     access = r.text(e, "access", False, defaults["access"])
     if access not in ACCESS_VALUES:
-        raise SvdError(line, f"register {unit}.{name}: unknown access '{access}'")
+        raise SvdError(line, f"register {unit}.{name}: access '{access}' is not supported")
     reg = Register(name=name, kind=kind, dim=dim, stride=stride, indexes=indexes,
                    description=r.text(e, "description"), offset=r.number(e, "addressOffset"), access=access,
                    reset=r.number(e, "resetValue", False, defaults["resetValue"]),

@@ -158,6 +158,7 @@ class HeaderWriter:
         t.add("/* Access kinds of the _AC macros. */")
         for code, meaning in ACCESS_COMMENTS:
             t.define(f"ZUNO_AC_{code}", c_string(code), 0, meaning)
+        self.defined.update(dict.fromkeys(["ZUNO_FIELD_MASK", "ZUNO_SET_FIELD", "ZUNO_GET_FIELD", "ZUNO_FIELD_RESET"], 0))
         self._register_space(t)
         self._common_registers(t)
         self._unit_table(t)

@@ -5,13 +5,9 @@ unit (list members expanded, arrays kept whole with their count and stride), and
 page order. Nothing is parsed at run time.
 """
 
-from c_headers import GENERATOR
+from c_headers import GENERATOR, c_string as cpp_string
 
 ACCESS = {"read-write": "RW", "read-only": "RO", "write-only": "WO"}
-
-
-def cpp_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def table_cpp(device):

@@ -8,6 +8,7 @@
 
 #include "error_core.h"
 #include "fatal_report.h"
+#include "instruction_cast.h"
 #include "instruction_set.h"
 
 namespace EpochController {
@@ -73,14 +74,14 @@ std::string Execution::ResolvedText(InstrBase const& instr) const
         return std::make_unique<RelocValue>(resolved.value);
     };
     if (instr.GetOpcode() == InstrBase::OP_POLL) {
-        auto const& poll = static_cast<InstrPoll const&>(instr);
+        auto const& poll = InstrCast<InstrPoll>(instr);
         if (auto value = with_value(poll.GetValue())) {
             return InstrPoll(poll.GetIpId(), poll.GetRegId(), poll.GetLsbMsb().Copy(), value.release(),
                              poll.GetIntervalCycles())
                 .ToAsm();
         }
     } else if (instr.GetOpcode() == InstrBase::OP_MOD || instr.GetOpcode() == InstrBase::OP_MODCLR) {
-        auto const& mod = static_cast<InstrMod const&>(instr);
+        auto const& mod = InstrCast<InstrMod>(instr);
         if (auto value = with_value(mod.GetValue())) {
             if (instr.GetOpcode() == InstrBase::OP_MOD) {
                 return InstrMod(mod.GetLsbMsb().Copy(), value.release()).ToAsm();
@@ -167,13 +168,13 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset)
     }
     switch (info->effect) {
     case Effect::kWriteBits: {
-        auto const& write = static_cast<InstrReadWriteLsbMsbValue const&>(instr);
+        auto const& write = InstrCast<InstrReadWriteLsbMsbValue>(instr);
         WriteBits(write.GetIpId(), write.GetRegId(), write.GetLsbMsb().GetLsb(), write.GetLsbMsb().GetMsb(),
                   Resolve(write.GetValue()));
         return true;
     }
     case Effect::kWriteField: {
-        auto const& field = static_cast<InstrWriteField const&>(instr);
+        auto const& field = InstrCast<InstrWriteField>(instr);
         unsigned const msb = field.GetLsb() + field.GetWidth() - 1u;
         if (msb > 31) {
             throw BaseError(fmt::format("Field {} runs past bit 31", BitsText(field.GetLsb(), msb)));
@@ -184,7 +185,7 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset)
     }
     case Effect::kWriteSameRegister:
     case Effect::kWriteNextRegisters: {
-        auto const& burst = static_cast<InstrBurstWrite const&>(instr);
+        auto const& burst = InstrCast<InstrBurstWrite>(instr);
         unsigned const step = info->effect == Effect::kWriteNextRegisters ? 1 : 0;
         unsigned reg = burst.GetRegId();
         for (auto const& value : burst.GetValues()) {

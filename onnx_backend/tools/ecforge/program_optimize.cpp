@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "instruction_cast.h"
 #include "program.h"
 
 namespace EpochController {
@@ -21,7 +22,7 @@ InstrWrite const* AsFullWrite(InstrBase const& instr)
     if (instr.GetOpcode() != InstrBase::OP_WRITE) {
         return nullptr;
     }
-    auto const& write = static_cast<InstrWrite const&>(instr);
+    auto const& write = InstrCast<InstrWrite>(instr);
     return write.GetLsbMsb().IsFullRegister() ? &write : nullptr;
 }
 
@@ -31,7 +32,7 @@ InstrWrite const* AsFullWrite(InstrBase const& instr)
 bool SpansRegisters(InstrBase const& instr)
 {
     return instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC &&
-           static_cast<InstrBurstWriteInc const&>(instr).GetValues().size() > 1;
+           InstrCast<InstrBurstWriteInc>(instr).GetValues().size() > 1;
 }
 
 // Phase 1. Neighbouring writes of one unit are exchanged while the second one targets a lower,
@@ -42,7 +43,7 @@ bool SpansRegisters(InstrBase const& instr)
 void SortWriteRuns(Program::InstrList& list)
 {
     auto const reg_of = [](std::unique_ptr<InstrBase> const& instr) {
-        return static_cast<InstrReadWrite const&>(*instr).GetRegId();
+        return InstrCast<InstrReadWrite>(*instr).GetRegId();
     };
     auto const sortable = [&reg_of](std::unique_ptr<InstrBase> const& instr) {
         return IsWriteFamily(*instr) && reg_of(instr) != 0 && !SpansRegisters(*instr);
@@ -53,10 +54,10 @@ void SortWriteRuns(Program::InstrList& list)
             ++i;
             continue;
         }
-        uint8_t const ip_id = static_cast<InstrReadWrite const&>(*list[i]).GetIpId();
+        uint8_t const ip_id = InstrCast<InstrReadWrite>(*list[i]).GetIpId();
         std::size_t end = i + 1;
         while (end < list.size() && sortable(list[end]) &&
-               static_cast<InstrReadWrite const&>(*list[end]).GetIpId() == ip_id) {
+               InstrCast<InstrReadWrite>(*list[end]).GetIpId() == ip_id) {
             ++end;
         }
         std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(i),
@@ -85,7 +86,7 @@ std::size_t NumValues(InstrBase const& instr)
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
         return 1;
     }
-    return static_cast<InstrBurstWrite const&>(instr).GetValues().size();
+    return InstrCast<InstrBurstWrite>(instr).GetValues().size();
 }
 
 // Decides whether `cur` folds into `chain`, and into which kind of burst. A chain holding one
@@ -95,7 +96,7 @@ bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur
     if (!IsWriteFamily(cur) || !IsWriteFamily(prev_first)) {
         return false;
     }
-    auto const& cur_rw = static_cast<InstrReadWrite const&>(cur);
+    auto const& cur_rw = InstrCast<InstrReadWrite>(cur);
     if (cur_rw.GetIpId() != chain.ip_id) {
         return false;
     }
@@ -152,9 +153,9 @@ bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur
 std::vector<RelocValue const*> CopyValuesOf(InstrBase const& instr)
 {
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
-        return {static_cast<InstrWrite const&>(instr).GetValue().Copy()};
+        return {InstrCast<InstrWrite>(instr).GetValue().Copy()};
     }
-    return static_cast<InstrBurstWrite const&>(instr).CopyValues();
+    return InstrCast<InstrBurstWrite>(instr).CopyValues();
 }
 
 // Builds the burst that replaces the `chain.count` instructions from `chain.first`.
@@ -189,7 +190,7 @@ void FoldIntoBursts(Program::InstrList& list)
         chain.first = i;
         chain.count = 1;
         if (IsWriteFamily(first)) {
-            auto const& rw = static_cast<InstrReadWrite const&>(first);
+            auto const& rw = InstrCast<InstrReadWrite>(first);
             chain.ip_id = rw.GetIpId();
             chain.reg_id = rw.GetRegId();
             chain.num_values = NumValues(first);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "instruction_cast.h"
 #include "interpreter.h"
 #include "program.h"
 #include "semantic_diff.h"
@@ -59,14 +60,14 @@ bool IsWriteFamily(InstrBase const& instr)
 
 InstrReadWrite const& RW(InstrBase const& instr)
 {
-    return static_cast<InstrReadWrite const&>(instr);
+    return InstrCast<InstrReadWrite>(instr);
 }
 
 // An incrementing burst over several registers never takes part in an exchange.
 bool SpansRegisters(InstrBase const& instr)
 {
     return instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC &&
-           static_cast<InstrBurstWriteInc const&>(instr).GetValues().size() > 1;
+           InstrCast<InstrBurstWriteInc>(instr).GetValues().size() > 1;
 }
 
 void SortPasses(List& list)
@@ -90,15 +91,15 @@ void SortPasses(List& list)
 bool IsFullWrite(InstrBase const& instr)
 {
     return instr.GetOpcode() == InstrBase::OP_WRITE &&
-           static_cast<InstrWrite const&>(instr).GetLsbMsb().IsFullRegister();
+           InstrCast<InstrWrite>(instr).GetLsbMsb().IsFullRegister();
 }
 
 std::vector<RelocValue const*> ValuesOf(InstrBase const& instr)
 {
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
-        return {static_cast<InstrWrite const&>(instr).GetValue().Copy()};
+        return {InstrCast<InstrWrite>(instr).GetValue().Copy()};
     }
-    return static_cast<InstrBurstWrite const&>(instr).CopyValues();
+    return InstrCast<InstrBurstWrite>(instr).CopyValues();
 }
 
 // Returns the merged instruction, or null when no rule applies or the burst would be too long.

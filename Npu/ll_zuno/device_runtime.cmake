@@ -6,6 +6,7 @@ get_filename_component(ZUNO_STANDINS_DIR ${CMAKE_CURRENT_LIST_DIR}/../../standin
 
 add_library(blob_loader STATIC ${CMAKE_CURRENT_LIST_DIR}/blob_loader.c)
 target_include_directories(blob_loader PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(blob_loader PUBLIC ec_format)
 
 add_library(ll_zuno_probe STATIC ${CMAKE_CURRENT_LIST_DIR}/ll_zuno_probe.c)
 target_include_directories(ll_zuno_probe PUBLIC ${CMAKE_CURRENT_LIST_DIR})
@@ -31,7 +32,8 @@ target_link_libraries(standin_device_runtime PUBLIC ll_zuno_runloop ll_zuno_prob
 
 if(ZUNO_BUILD_TESTS)
   add_library(ec_test_image STATIC ${CMAKE_CURRENT_LIST_DIR}/tests/ec_test_image.c)
-  target_include_directories(ec_test_image PUBLIC ${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
+  target_include_directories(ec_test_image PUBLIC ${CMAKE_CURRENT_LIST_DIR}/tests)
+  target_link_libraries(ec_test_image PUBLIC ec_format)
 
   if(NOT CMAKE_CROSSCOMPILING)
     zuno_add_gtest(device_runtime_tests

@@ -6,7 +6,7 @@ target_sources(ecforge PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/instruction_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/binary.cpp)
-target_include_directories(ecforge PUBLIC ${PROJECT_SOURCE_DIR}/Npu/ll_zuno)
+target_link_libraries(ecforge PUBLIC ec_format)
 
 if(TARGET ecforge_tests)
   target_sources(ecforge_tests PRIVATE

@@ -2,8 +2,6 @@
 # bit-field helpers and the register-space binding, with their tests.
 if(NOT CMAKE_CROSSCOMPILING)
   set(_zuno_drv_dir ${CMAKE_CURRENT_LIST_DIR})
-  get_filename_component(_zuno_repo_dir "${_zuno_drv_dir}/../.." ABSOLUTE)
-  set(_zuno_ecscribe_dir ${_zuno_repo_dir}/onnx_backend/tools/ecscribe)
 
   # Bit-field read and write over packed word streams.
   add_library(ll_zuno_bits STATIC ${_zuno_drv_dir}/ll_zuno_bits.c)
@@ -11,7 +9,8 @@ if(NOT CMAKE_CROSSCOMPILING)
 
   # Register-space binding: the fake register block and the translation of accesses for the recorder.
   add_library(ll_zuno_binding STATIC ${_zuno_drv_dir}/ll_zuno_binding.c)
-  target_include_directories(ll_zuno_binding PUBLIC ${_zuno_drv_dir} ${_zuno_ecscribe_dir})
+  target_include_directories(ll_zuno_binding PUBLIC ${_zuno_drv_dir})
+  target_link_libraries(ll_zuno_binding PRIVATE ecscribe_api)
   target_compile_definitions(ll_zuno_binding PUBLIC LL_ZUNO_TRACE_PLATFORM=1)
 
   # The driver built for the trace platform; the unit drivers add their sources from driver_units.cmake.
@@ -21,8 +20,8 @@ if(NOT CMAKE_CROSSCOMPILING)
     ${_zuno_drv_dir}/ll_zuno_ports.c
     ${_zuno_drv_dir}/ll_zuno_streng.c
     ${_zuno_drv_dir}/ll_zuno_switch.c)
-  target_include_directories(ll_zuno PUBLIC ${_zuno_drv_dir} ${_zuno_ecscribe_dir})
-  target_link_libraries(ll_zuno PUBLIC ll_zuno_binding ll_zuno_bits)
+  target_include_directories(ll_zuno PUBLIC ${_zuno_drv_dir})
+  target_link_libraries(ll_zuno PUBLIC ll_zuno_binding ll_zuno_bits PRIVATE ecscribe_api)
 
   # Everything a network's trace program links: driver, binding, bit helpers and the recorder.
   # The binding and the recorder call each other (ec_trace_init allocates the register space), so
@@ -44,7 +43,7 @@ if(NOT CMAKE_CROSSCOMPILING)
       ${_zuno_drv_dir}/tests/test_driver_core.cpp
       ${_zuno_drv_dir}/tests/test_streng.cpp
       ${_zuno_drv_dir}/tests/test_switch.cpp
-    LIBS ll_zuno)
+    LIBS ll_zuno ecscribe_api)
   if(TARGET ll_zuno_tests)
     target_include_directories(ll_zuno_tests PRIVATE ${_zuno_drv_dir}/tests)
   endif()

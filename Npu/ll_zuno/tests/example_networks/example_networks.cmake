@@ -24,8 +24,7 @@ if(NOT CMAKE_CROSSCOMPILING)
     add_executable(${net}_reloc_expect_gen
       ${_example_dir}/reloc_expect_gen.cpp
       ${PROJECT_SOURCE_DIR}/tracer_workspace/working_dir/${net}_mem_pools.c)
-    target_include_directories(${net}_reloc_expect_gen PRIVATE $<TARGET_PROPERTY:ecscribe,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_link_libraries(${net}_reloc_expect_gen PRIVATE ecforge)
+    target_link_libraries(${net}_reloc_expect_gen PRIVATE ecforge ecscribe_api)
 
     set(recorded $<TARGET_PROPERTY:${net}_ecblobs_headers,INTERFACE_INCLUDE_DIRECTORIES>/${net}_ecblobs.h)
     add_custom_command(

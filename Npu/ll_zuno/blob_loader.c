@@ -198,7 +198,7 @@ bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table, unsi
         }
         return true;
     }
-    if ((uintptr_t)reloc_table % 4u != 0) {
+    if ((uintptr_t)reloc_table % EC_FILE_ENTRY_SIZE != 0) {
         printf("Error: Memory allocated for the relocation table of the Epoch Controller program must be "
                "4-byte aligned\n");
         return false;

@@ -16,12 +16,6 @@ namespace EpochController {
 
 namespace {
 
-// Byte position of field `idx` of a section.
-constexpr std::size_t FieldPos(std::size_t idx)
-{
-    return idx * EC_FILE_ENTRY_SIZE;
-}
-
 // Stores the 32-bit field `value` little-endian at byte `j` of `section` and returns the next byte.
 std::size_t PutField(std::vector<uint8_t>& section, std::size_t j, ::ECFileEntry value)
 {
@@ -88,7 +82,7 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
     }
 
     if (remove_header && !has_relocs && !has_debug) {
-        BinaryFile file(FieldPos(EC_PROGRAM_WORDS_IDX) + EC_FILE_ENTRY_SIZE * num_words);
+        BinaryFile file(EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
         file.Write(ECFORGE_PROGRAM_MAGIC);
         file.Write(num_words);
         file.Write(program);
@@ -102,11 +96,11 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         std::size_t const num_ids = reloc_table.size();
         std::vector<::ECFileEntry> array_starts;
         std::vector<::ECFileEntry> name_starts;
-        std::size_t next = FieldPos(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * num_ids);
+        std::size_t next = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * num_ids);
         for (auto r = reloc_table.begin(); r != reloc_table.end(); ++r) {
             FATAL_IF((::ECFileEntry)r->second.size() != r->second.size());
             array_starts.push_back(static_cast<::ECFileEntry>(next));
-            next += EC_FILE_ENTRY_SIZE * r->second.size();
+            next += EC_FIELD_POS(r->second.size());
         }
         for (auto const& entry : reloc_table) {
             name_starts.push_back(static_cast<::ECFileEntry>(next));
@@ -115,7 +109,7 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         reloc_section.resize(next, 0);
 
         std::size_t j =
-            PutField(reloc_section, FieldPos(EC_RELOC_COUNT_IDX), static_cast<::ECFileEntry>(num_ids));
+            PutField(reloc_section, EC_FIELD_POS(EC_RELOC_COUNT_IDX), static_cast<::ECFileEntry>(num_ids));
         std::size_t k = 0;
         for (auto const& entry : reloc_table) {
             j = PutField(reloc_section, j, name_starts[k]);
@@ -140,7 +134,7 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
     if (has_debug) {
         FATAL_IF((::ECFileEntry)debug_info.size() != debug_info.size());
         std::size_t const num_entries = debug_info.size();
-        std::size_t next = FieldPos(EC_DEBUG_ENTRIES_IDX + EC_DEBUG_ENTRY_FIELDS * num_entries);
+        std::size_t next = EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + EC_DEBUG_ENTRY_FIELDS * num_entries);
         std::vector<::ECFileEntry> text_starts;
         for (auto const& entry : debug_info) {
             text_starts.push_back(static_cast<::ECFileEntry>(next));
@@ -148,8 +142,8 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         }
         debug_section.resize(next, 0);
 
-        std::size_t j =
-            PutField(debug_section, FieldPos(EC_DEBUG_COUNT_IDX), static_cast<::ECFileEntry>(num_entries));
+        std::size_t j = PutField(debug_section, EC_FIELD_POS(EC_DEBUG_COUNT_IDX),
+                                 static_cast<::ECFileEntry>(num_entries));
         std::size_t i = 0;
         for (auto const& entry : debug_info) {
             j = PutField(debug_section, j, text_starts[i++]);
@@ -168,7 +162,7 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
     ::ECFileEntry const program_offset =
         static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE + reloc_section.size() + debug_section.size());
 
-    BinaryFile file(program_offset + FieldPos(EC_PROGRAM_WORDS_IDX) + EC_FILE_ENTRY_SIZE * num_words);
+    BinaryFile file(program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
     file.Write(ECFORGE_BINARY_MAGIC);
     file.Write(reloc_offset);
     file.Write(debug_offset);

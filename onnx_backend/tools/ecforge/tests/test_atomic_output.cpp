@@ -130,8 +130,8 @@ TEST_F(AtomicOutputTest, FailuresReportTheTargetAndTheSystemReason)
         std::string message;
     };
     std::vector<Row> const rows = {
-        {temp.File("missing/out.h"), "Cannot open file '" + temp.File("missing/out.h") +
-                                         "': No such file or directory"},
+        {temp.File("missing/out.h"),
+         "Cannot open file '" + temp.File("missing/out.h") + "': No such file or directory"},
         {temp.File("plain/out.h"), "Cannot open file '" + temp.File("plain/out.h") + "': Not a directory"},
         {temp.File("dir.h"), "Cannot open file '" + temp.File("dir.h") + "': Is a directory"},
         {"", "Cannot open file '': No such file or directory"},

@@ -49,7 +49,7 @@ endforeach()
 add_test(NAME ec_blob_summary
          COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE}
                  -DSUMMARY=${PROJECT_SOURCE_DIR}/scripts/ec_blob_summary.py -DGOLDEN_DIR=${_net_tests_dir}/golden
-                 -P ${_net_tests_dir}/check_summary.cmake)
+                 -DWORK_DIR=${_net_scratch}/summary -P ${_net_tests_dir}/check_summary.cmake)
 set_tests_properties(ec_blob_summary PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
 
 # A small synthetic network generated at build time: every processing unit, coefficient vectors

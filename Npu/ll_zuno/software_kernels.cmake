@@ -20,6 +20,8 @@ add_library(swk_float STATIC
   ${CMAKE_CURRENT_LIST_DIR}/swk_layer_objects.c)
 target_include_directories(swk_float PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(swk_float PUBLIC ${ZUNO_LAYER_KERNEL_LIBRARY} PRIVATE m)
+# The bounds of the stack-built chain and of the element counts are asserted in every build type.
+target_compile_options(swk_float PRIVATE -UNDEBUG)
 
 add_library(swk_integer STATIC ${CMAKE_CURRENT_LIST_DIR}/swk_integer.c)
 target_include_directories(swk_integer PUBLIC ${CMAKE_CURRENT_LIST_DIR})

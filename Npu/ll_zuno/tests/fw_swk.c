@@ -2,11 +2,13 @@
  * stand-in. */
 #include <math.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "layer_kernel_call_record.h"
 #include "swk_float.h"
 #include "swk_integer.h"
+#include "swk_layer_objects.h"
 #include "zuno_check.h"
 
 #define POOL_BUFFERS 24u
@@ -257,6 +259,120 @@ ZUNO_TEST(float_batch_norm_numbers)
         ZUNO_CHECK_EQ_U(float_bits(y[i]), float_bits(expected));
     }
     ZUNO_CHECK_EQ_U(lkl_last_call.calls, 0);
+}
+
+/* Floats at a byte address, which the descriptors do not promise to align. */
+static void put_float(uint8_t *bytes, size_t index, float value)
+{
+    memcpy(bytes + index * sizeof value, &value, sizeof value);
+}
+
+static float get_float(const uint8_t *bytes, size_t index)
+{
+    float value;
+    memcpy(&value, bytes + index * sizeof value, sizeof value);
+    return value;
+}
+
+/* A floating-point load from an odd address faults on the Cortex-M55. */
+ZUNO_TEST(float_batch_norm_tensors_at_odd_addresses)
+{
+    reset();
+    Bn_sw_info b;
+    memset(&b, 0, sizeof b);
+    b.general = make_general(LL_SW_BATCHNORM, false, false);
+    b.general.input.dim.tensor_b = 1;
+    b.general.input.dim.tensor_h = 2;
+    b.general.input.dim.tensor_w = 2;
+    b.general.input.dim.tensor_c = 3;
+    b.bias = make_tensor(false);
+    b.scale = make_tensor(false);
+    b.mean = make_tensor(false);
+    b.var = make_tensor(false);
+    Tensor_info *tensors[6] = {&b.general.input, &b.general.output, &b.bias, &b.scale, &b.mean, &b.var};
+    for (size_t k = 0; k < 6; ++k) {
+        tensors[k]->mem.start_offset += 1 + k % 3;
+    }
+    for (size_t j = 0; j < 3; ++j) {
+        put_float(b.bias.mem.start_offset, j, 0.5f * (float)j - 1.0f);
+        put_float(b.scale.mem.start_offset, j, 1.0f + 0.25f * (float)j);
+        put_float(b.mean.mem.start_offset, j, (float)j);
+        put_float(b.var.mem.start_offset, j, 2.0f * (float)j);
+    }
+    for (size_t i = 0; i < 12; ++i) {
+        put_float(b.general.input.mem.start_offset, i, 0.75f * (float)i - 3.0f);
+    }
+    ll_sw_forward_bn(&b);
+    for (size_t i = 0; i < 12; ++i) {
+        const size_t j = i % 3;
+        const float x = get_float(b.general.input.mem.start_offset, i);
+        const float expected = fmaf(get_float(b.scale.mem.start_offset, j),
+                                    (x - get_float(b.mean.mem.start_offset, j)) /
+                                        sqrtf(get_float(b.var.mem.start_offset, j) + 1e-5f),
+                                    get_float(b.bias.mem.start_offset, j));
+        ZUNO_CHECK_EQ_U(float_bits(get_float(b.general.output.mem.start_offset, i)), float_bits(expected));
+    }
+}
+
+static void run_bn(void *info)
+{
+    ll_sw_forward_bn(info);
+}
+
+/* b * c * w * h beyond what a size_t counts in floats: 2^64 everywhere, 2^32 where size_t has 32 bits. */
+ZUNO_TEST(float_batch_norm_asserts_on_an_element_count_beyond_size_t)
+{
+    if (!zuno_assert_capture_available()) {
+        return;
+    }
+    const uint32_t dims[][4] = {
+        {65536, 65536, 65536, 65536},
+#if SIZE_MAX <= UINT32_MAX
+        {65536, 65536, 1, 1},
+        {1, 1, 32768, 32768},
+#endif
+    };
+    for (size_t r = 0; r < sizeof dims / sizeof dims[0]; ++r) {
+        reset();
+        Bn_sw_info b;
+        memset(&b, 0, sizeof b);
+        b.general = make_general(LL_SW_BATCHNORM, false, false);
+        b.general.input.dim.tensor_b = dims[r][0];
+        b.general.input.dim.tensor_c = dims[r][1];
+        b.general.input.dim.tensor_w = dims[r][2];
+        b.general.input.dim.tensor_h = dims[r][3];
+        b.general.output.mem.start_offset[0] = 0x77;
+        ZunoAssertReport report = {NULL, NULL, 0, NULL};
+        ZUNO_CHECK(zuno_expect_assert(run_bn, &b, &report));
+        ZUNO_CHECK_STR(report.expr, "count <= SIZE_MAX / sizeof(float) / factors[k]");
+        ZUNO_CHECK_STR(report.file, "swk_float.c");
+        ZUNO_CHECK_STR(report.func, "float_element_count");
+        ZUNO_CHECK_EQ_U(b.general.output.mem.start_offset[0], 0x77);
+    }
+}
+
+static void fill_list(void *list)
+{
+    swk_chain chain;
+    swk_chain_init(&chain);
+    for (unsigned k = 0; k <= SWK_LIST_SLOTS; ++k) {
+        swk_chain_add(&chain, *(const unsigned *)list, NULL);
+    }
+}
+
+/* The chain lives on the adapter's stack: a slot beyond a list's four would overwrite it. */
+ZUNO_TEST(chain_asserts_on_a_fifth_slot)
+{
+    if (!zuno_assert_capture_available()) {
+        return;
+    }
+    for (unsigned list = 0; list < AI_TENSOR_CHAIN_SIZE; ++list) {
+        ZunoAssertReport report = {NULL, NULL, 0, NULL};
+        ZUNO_CHECK(zuno_expect_assert(fill_list, &list, &report));
+        ZUNO_CHECK_STR(report.expr, "l->size < SWK_LIST_SLOTS");
+        ZUNO_CHECK_STR(report.file, "swk_layer_objects.c");
+        ZUNO_CHECK_STR(report.func, "swk_chain_add");
+    }
 }
 
 ZUNO_TEST(integer_quantize_formats_and_flags)

@@ -223,44 +223,6 @@ ZUNO_TEST(float_reduce_neutral_values_tile_and_epsilon)
     ZUNO_CHECK_EQ_U(float_bits(lkl_last_call.fields.eps), 0x3727C5ACu);
 }
 
-ZUNO_TEST(float_batch_norm_numbers)
-{
-    reset();
-    Bn_sw_info b;
-    memset(&b, 0, sizeof b);
-    b.general = make_general(LL_SW_BATCHNORM, false, false);
-    b.general.input.dim.tensor_b = 1;
-    b.general.input.dim.tensor_h = 2;
-    b.general.input.dim.tensor_w = 2;
-    b.general.input.dim.tensor_c = 3;
-    b.bias = make_tensor(false);
-    b.scale = make_tensor(false);
-    b.mean = make_tensor(false);
-    b.var = make_tensor(false);
-    float *x = (float *)(void *)b.general.input.mem.start_offset;
-    float *bias = (float *)(void *)b.bias.mem.start_offset;
-    float *scale = (float *)(void *)b.scale.mem.start_offset;
-    float *mean = (float *)(void *)b.mean.mem.start_offset;
-    float *var = (float *)(void *)b.var.mem.start_offset;
-    for (int j = 0; j < 3; ++j) {
-        bias[j] = 0.5f * (float)j - 1.0f;
-        scale[j] = 1.0f + 0.25f * (float)j;
-        mean[j] = (float)j;
-        var[j] = 2.0f * (float)j;
-    }
-    for (int i = 0; i < 12; ++i) {
-        x[i] = 0.75f * (float)i - 3.0f;
-    }
-    ll_sw_forward_bn(&b);
-    const float *y = (const float *)(const void *)b.general.output.mem.start_offset;
-    for (int i = 0; i < 12; ++i) {
-        const int j = i % 3;
-        const float expected = fmaf(scale[j], (x[i] - mean[j]) / sqrtf(var[j] + 1e-5f), bias[j]);
-        ZUNO_CHECK_EQ_U(float_bits(y[i]), float_bits(expected));
-    }
-    ZUNO_CHECK_EQ_U(lkl_last_call.calls, 0);
-}
-
 /* Floats at a byte address, which the descriptors do not promise to align. */
 static void put_float(uint8_t *bytes, size_t index, float value)
 {
@@ -274,8 +236,9 @@ static float get_float(const uint8_t *bytes, size_t index)
     return value;
 }
 
-/* A floating-point load from an odd address faults on the Cortex-M55. */
-ZUNO_TEST(float_batch_norm_tensors_at_odd_addresses)
+/* Batch normalisation of a 1x2x2x3 tensor (b, h, w, c) whose input, output, bias, scale, mean and var start
+ * shift[0..5] bytes into their buffers. */
+static void check_batch_norm(const size_t shift[6])
 {
     reset();
     Bn_sw_info b;
@@ -291,7 +254,7 @@ ZUNO_TEST(float_batch_norm_tensors_at_odd_addresses)
     b.var = make_tensor(false);
     Tensor_info *tensors[6] = {&b.general.input, &b.general.output, &b.bias, &b.scale, &b.mean, &b.var};
     for (size_t k = 0; k < 6; ++k) {
-        tensors[k]->mem.start_offset += 1 + k % 3;
+        tensors[k]->mem.start_offset += shift[k];
     }
     for (size_t j = 0; j < 3; ++j) {
         put_float(b.bias.mem.start_offset, j, 0.5f * (float)j - 1.0f);
@@ -312,6 +275,16 @@ ZUNO_TEST(float_batch_norm_tensors_at_odd_addresses)
                                     get_float(b.bias.mem.start_offset, j));
         ZUNO_CHECK_EQ_U(float_bits(get_float(b.general.output.mem.start_offset, i)), float_bits(expected));
     }
+    ZUNO_CHECK_EQ_U(lkl_last_call.calls, 0);
+}
+
+/* Aligned, then at odd addresses, where a floating-point load faults on the Cortex-M55. */
+ZUNO_TEST(float_batch_norm_numbers)
+{
+    const size_t aligned[6] = {0, 0, 0, 0, 0, 0};
+    const size_t odd[6] = {1, 2, 3, 1, 2, 3};
+    check_batch_norm(aligned);
+    check_batch_norm(odd);
 }
 
 static void run_bn(void *info)

@@ -124,8 +124,9 @@ void CheckHeaderStream()
     if (!os.IsOpen()) {
         StopOnHeaderError(os.Target().empty()
                               ? "The blob header is not open: ec_trace_init has not been called"
-                              : "The blob header '" + os.Target() + "' is closed: ec_trace_all_blobs_done "
-                                                                    "has written its end");
+                              : "The blob header '" + os.Target() +
+                                    "' is closed: ec_trace_all_blobs_done "
+                                    "has written its end");
     }
     if (!os.Stream()) {
         StopOnHeaderError("Cannot write to file '" + os.Target() + "'");

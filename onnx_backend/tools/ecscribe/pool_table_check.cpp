@@ -61,10 +61,10 @@ void WarnShadowedPools(mpool_reloc_info_t const* pools)
         if (found == row || (found->is_absolute != 0 && row->is_absolute != 0)) {
             continue;
         }
-        std::string const line =
-            fmt::format("Warning: {} {} and {} {} share the base address 0x{:08x}: writes there record {} only\n",
-                        Row(pools, found), Quoted(found->name), Row(pools, row), Quoted(row->name),
-                        row->base_addr, Recorded(*found));
+        std::string const line = fmt::format(
+            "Warning: {} {} and {} {} share the base address 0x{:08x}: writes there record {} only\n",
+            Row(pools, found), Quoted(found->name), Row(pools, row), Quoted(row->name), row->base_addr,
+            Recorded(*found));
         std::fputs(line.c_str(), stderr);
     }
 }

@@ -17,6 +17,17 @@ if(EXPECT_STATIC)
   endif()
 endif()
 
+# Fails unless every output of the work directory equals its golden file.
+function(expect_golden_outputs run)
+  foreach(output IN LISTS outputs)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/${output} ${GOLDEN_DIR}/${output}
+                    RESULT_VARIABLE differs)
+    if(differs)
+      message(FATAL_ERROR "${run} run: ${output} differs from ${GOLDEN_DIR}/${output}")
+    endif()
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 # Longer stale files: each run must replace them entirely.
@@ -31,13 +42,7 @@ foreach(run first second)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${run} run of ${RUNNER} failed (${status}):\n${out}${err}")
   endif()
-  foreach(output IN LISTS outputs)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/${output} ${GOLDEN_DIR}/${output}
-                    RESULT_VARIABLE differs)
-    if(differs)
-      message(FATAL_ERROR "${run} run: ${output} differs from ${GOLDEN_DIR}/${output}")
-    endif()
-  endforeach()
+  expect_golden_outputs(${run})
 endforeach()
 
 if(NOT STOPPED_RUNNER)
@@ -56,13 +61,7 @@ foreach(expected
     message(FATAL_ERROR "stopped run: expected the report '${expected}', got:\n${out}${err}")
   endif()
 endforeach()
-foreach(output IN LISTS outputs)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/${output} ${GOLDEN_DIR}/${output}
-                  RESULT_VARIABLE differs)
-  if(differs)
-    message(FATAL_ERROR "stopped run: ${output} differs from ${GOLDEN_DIR}/${output}")
-  endif()
-endforeach()
+expect_golden_outputs(stopped)
 file(GLOB left RELATIVE ${WORK_DIR} ${WORK_DIR}/* ${WORK_DIR}/.*)
 list(SORT left)
 set(expected_files ${outputs})

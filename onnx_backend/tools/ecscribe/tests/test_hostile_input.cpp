@@ -82,53 +82,95 @@ std::vector<Row> const& Rows()
         {nullptr, nullptr, 0u, 0, 0},
     };
     static std::vector<Row> const rows = {
-        {"two rows of one name", [] { Start(duplicate); }, "ec_trace_init",
-         "mpool_reloc_info[0] and mpool_reloc_info[2] have the same name 'SRAM'", false, {}},
-        {"a relocatable row without a name", [] { Start(empty_name); }, "ec_trace_init",
-         "mpool_reloc_info[1] has an empty name", false, {}},
-        {"a pool name with a space", [] { Start(space); }, "ec_trace_init",
-         "the name 'AXI RAM' of mpool_reloc_info[0] is not a C identifier", false, {}},
-        {"a pool name with a quote", [] { Start(quote); }, "ec_trace_init",
-         "the name 'Q\"X' of mpool_reloc_info[0] is not a C identifier", false, {}},
-        {"a pool name with a line feed", [] { Start(newline); }, "ec_trace_init",
-         "the name 'X\\n#error injected' of mpool_reloc_info[1] is not a C identifier", false, {}},
-        {"a base symbol that is an expression", [] { Start(base_symbol); }, "ec_trace_init",
-         "the base symbol '_mem_pool_SRAM + 4' of mpool_reloc_info[0] is not a C identifier", false, {}},
-        {"a network name with a dash", [] { Start(kGoodPools, "my-net"); }, "ec_trace_init",
-         "the network name 'my-net' is not a C identifier", false, {}},
+        {"two rows of one name",
+         [] { Start(duplicate); },
+         "ec_trace_init",
+         "mpool_reloc_info[0] and mpool_reloc_info[2] have the same name 'SRAM'",
+         false,
+         {}},
+        {"a relocatable row without a name",
+         [] { Start(empty_name); },
+         "ec_trace_init",
+         "mpool_reloc_info[1] has an empty name",
+         false,
+         {}},
+        {"a pool name with a space",
+         [] { Start(space); },
+         "ec_trace_init",
+         "the name 'AXI RAM' of mpool_reloc_info[0] is not a C identifier",
+         false,
+         {}},
+        {"a pool name with a quote",
+         [] { Start(quote); },
+         "ec_trace_init",
+         "the name 'Q\"X' of mpool_reloc_info[0] is not a C identifier",
+         false,
+         {}},
+        {"a pool name with a line feed",
+         [] { Start(newline); },
+         "ec_trace_init",
+         "the name 'X\\n#error injected' of mpool_reloc_info[1] is not a C identifier",
+         false,
+         {}},
+        {"a base symbol that is an expression",
+         [] { Start(base_symbol); },
+         "ec_trace_init",
+         "the base symbol '_mem_pool_SRAM + 4' of mpool_reloc_info[0] is not a C identifier",
+         false,
+         {}},
+        {"a network name with a dash",
+         [] { Start(kGoodPools, "my-net"); },
+         "ec_trace_init",
+         "the network name 'my-net' is not a C identifier",
+         false,
+         {}},
         {"a blob name with a space",
          [] {
              Start(kGoodPools);
              ec_trace_start_blob("_ec blob");
          },
-         "ec_trace_start_blob", "the blob name '_ec blob' is not a C identifier", true, {}},
+         "ec_trace_start_blob",
+         "the blob name '_ec blob' is not a C identifier",
+         true,
+         {}},
         {"an empty blob name",
          [] {
              Start(kGoodPools);
              ec_trace_start_blob("");
          },
-         "ec_trace_start_blob", "the blob name '' is not a C identifier", true, {}},
+         "ec_trace_start_blob",
+         "the blob name '' is not a C identifier",
+         true,
+         {}},
         {"a blob ended under a name that is not a C identifier",
          [] {
              Start(kGoodPools);
              ec_trace_start_blob("_ec_blob_1");
              ec_trace_end_blob("_ec blob_1");
          },
-         "ec_trace_end_blob", "the blob name '_ec blob_1' is not a C identifier", true, {}},
+         "ec_trace_end_blob",
+         "the blob name '_ec blob_1' is not a C identifier",
+         true,
+         {}},
         {"a blob name with a slash",
          [] {
              Start(kGoodPools);
              ec_trace_start_blob("_ec_blob_1");
              ec_trace_end_blob("/../../escaped");
          },
-         "ec_trace_end_blob", "the blob name '/../../escaped' is not a C identifier", true, {}},
+         "ec_trace_end_blob",
+         "the blob name '/../../escaped' is not a C identifier",
+         true,
+         {}},
         {"two blobs of one name",
          [] {
              Start(kGoodPools);
              EmptyBlob("_ec_blob_1");
              ec_trace_start_blob("_ec_blob_1");
          },
-         "ec_trace_start_blob", "the blob name '_ec_blob_1' is used twice", true,
+         "ec_trace_start_blob",
+         "the blob name '_ec_blob_1' is used twice",
+         true,
          {"debug__ec_blob_1.s", "debug__ec_blob_1_initial.s"}},
         {"a blob ended under the name of an earlier one",
          [] {
@@ -137,7 +179,9 @@ std::vector<Row> const& Rows()
              ec_trace_start_blob("_ec_blob_2");
              ec_trace_end_blob("_ec_blob_1");
          },
-         "ec_trace_end_blob", "the blob name '_ec_blob_1' is used twice", true,
+         "ec_trace_end_blob",
+         "the blob name '_ec_blob_1' is used twice",
+         true,
          {"debug__ec_blob_1.s", "debug__ec_blob_1_initial.s"}},
         {"a relocatable write at a base address no pool has",
          [] {
@@ -147,7 +191,8 @@ std::vector<Row> const& Rows()
              ec_trace_reg_write_reloc(5, 2, 0x12345678u, 0x40u);
          },
          "ec_trace_reg_write_reloc",
-         "no memory pool of mpool_reloc_info has the base address 0x12345678 (blob '_ec_blob_12', epoch 12)", true,
+         "no memory pool of mpool_reloc_info has the base address 0x12345678 (blob '_ec_blob_12', epoch 12)",
+         true,
          {}},
     };
     return rows;
@@ -214,7 +259,8 @@ TEST_F(HostileInput, EveryFindingStopsWithItsReportAndWritesNoHeader)
         EXPECT_EQ(Entries(), expected);
         EXPECT_TRUE(std::filesystem::is_empty(work / "debug_"));
         std::filesystem::current_path(Dir());
-        EXPECT_EQ(Entries(), std::vector<std::string>{"work"}) << "nothing is written outside the run directory";
+        EXPECT_EQ(Entries(), std::vector<std::string>{"work"})
+            << "nothing is written outside the run directory";
     }
 }
 

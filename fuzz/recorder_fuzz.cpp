@@ -38,7 +38,8 @@ class RunDirectory {
     RunDirectory()
     {
         char const* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zuno_fuzz_rec_XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zuno_fuzz_rec_XXXXXX";
         ZUNO_FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
         path = pattern;
     }
@@ -171,7 +172,8 @@ std::string ReadText(std::string const& path)
 std::string WordAfter(std::string const& line, std::string const& prefix)
 {
     std::size_t end = prefix.size();
-    while (end < line.size() && line[end] != ' ' && line[end] != '(' && line[end] != '[' && line[end] != ')') {
+    while (end < line.size() && line[end] != ' ' && line[end] != '(' && line[end] != '[' &&
+           line[end] != ')') {
         ++end;
     }
     return line.substr(prefix.size(), end - prefix.size());

@@ -25,7 +25,8 @@ std::string const kPrevBasesSuffix = "_prev_base_addrs";
 
 bool EndsWith(std::string const& text, std::string const& suffix)
 {
-    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() > suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool IsIdChar(char c)
@@ -157,11 +158,12 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
         }
         Blob blob;
         blob.relocatable = EndsWith(array.name, kRelocSuffix);
-        blob.name = blob.relocatable ? array.name.substr(0, array.name.size() - kRelocSuffix.size()) : array.name;
+        blob.name =
+            blob.relocatable ? array.name.substr(0, array.name.size() - kRelocSuffix.size()) : array.name;
         for (Blob const& earlier : blobs) {
             if (earlier.name == blob.name) {
-                throw BaseError("Blob '" + blob.name + "' is defined twice in '" + file_name + "', by arrays '" +
-                                earlier.array + "' and '" + array.name + "'");
+                throw BaseError("Blob '" + blob.name + "' is defined twice in '" + file_name +
+                                "', by arrays '" + earlier.array + "' and '" + array.name + "'");
             }
         }
         blob.array = array.name;

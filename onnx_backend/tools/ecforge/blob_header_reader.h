@@ -23,8 +23,8 @@ struct Blob {
     // The image is a complete EC binary file (B + "_reloc"); otherwise the program section alone.
     bool relocatable = false;
     std::vector<uint8_t> image;
-    uint64_t runtime_words = 0;  // elements of the runtime array B; 0 when there is none
-    bool per_inference = false;  // B + "_prev_base_addrs" is declared
+    uint64_t runtime_words = 0;               // elements of the runtime array B; 0 when there is none
+    bool per_inference = false;               // B + "_prev_base_addrs" is declared
     std::vector<BlobRelocation> relocations;  // in index order
 
     // Returns the number of program words that the image states, 0 when it is too short to say.

@@ -119,9 +119,9 @@ class CArrayScanner {
     // Zero-based line of byte `at`; declarations come in text order, so the count goes on from the last.
     unsigned LineOf(std::size_t at)
     {
-        lines_before += static_cast<unsigned>(
-            std::count(text.begin() + static_cast<std::ptrdiff_t>(counted_to),
-                       text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        lines_before +=
+            static_cast<unsigned>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted_to),
+                                             text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
         counted_to = at;
         return lines_before;
     }
@@ -299,7 +299,8 @@ uint64_t StatedSize(std::vector<uint8_t> const& bytes)
     if (program_offset + Layout::kProgramWords > bytes.size()) {
         return 0;
     }
-    uint64_t const words = FieldAt(bytes, static_cast<std::size_t>(program_offset + Layout::kProgramWordCount));
+    uint64_t const words =
+        FieldAt(bytes, static_cast<std::size_t>(program_offset + Layout::kProgramWordCount));
     return program_offset + Layout::kProgramWords + Layout::kFieldSize * words;
 }
 
@@ -322,7 +323,8 @@ std::vector<uint8_t> CArrayImage(std::vector<uint64_t> const& values)
     // SaveC fills the last value of an image of 8k + 4 bytes with four zero bytes.
     std::size_t const half = BinaryFileLayout::kFieldSize;
     if (bytes.size() >= 8 && StatedSize(bytes) == bytes.size() - half &&
-        std::all_of(bytes.end() - static_cast<std::ptrdiff_t>(half), bytes.end(), [](uint8_t b) { return b == 0; })) {
+        std::all_of(bytes.end() - static_cast<std::ptrdiff_t>(half), bytes.end(),
+                    [](uint8_t b) { return b == 0; })) {
         bytes.resize(bytes.size() - half);
     }
     return bytes;

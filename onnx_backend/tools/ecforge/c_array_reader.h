@@ -1,4 +1,5 @@
-// Reader of the C text that BinaryFile::SaveC writes: the `uint64_t` arrays of a C source, back to image bytes.
+// Reader of the C text that BinaryFile::SaveC writes: the `uint64_t` arrays of a C source, back to image
+// bytes.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,8 @@ struct CArray {
     std::string qualifiers;  // the words before `uint64_t`, single-spaced ("static const")
     unsigned line = 0;       // zero-based line of the declaration
     bool has_values = false;
-    std::vector<uint64_t> values;   // the initialiser (has_values)
-    uint64_t declared_count = 0;    // the element count of `uint64_t NAME[N];` (!has_values)
+    std::vector<uint64_t> values;  // the initialiser (has_values)
+    uint64_t declared_count = 0;   // the element count of `uint64_t NAME[N];` (!has_values)
 };
 
 // Returns the `uint64_t` arrays of `text` in their order, skipping every other line of C. A

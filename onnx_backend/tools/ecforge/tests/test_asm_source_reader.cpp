@@ -50,7 +50,8 @@ TEST(AsmSourceReaderTest, ErrorsPointAtTheirCulpritWithFileAndLine)
         {"write 3 12 pool_a 5", "Expected '(' instead of '5'", 0, 18},
         {"load 1 2 3", "Unexpected character '3'", 0, 9},
         {"label 0x1\r\nstop", "Expected an unsigned integer value (label)", 1, 4},
-        {"writefield 0 4 [3:11] 0x1", "Invalid MSB '11': Allowed values are between 3 and 10 included", 0, 18},
+        {"writefield 0 4 [3:11] 0x1", "Invalid MSB '11': Allowed values are between 3 and 10 included", 0,
+         18},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.text);

@@ -76,9 +76,10 @@ TEST(CArrayReaderTest, EveryFormOfSaveCReadsBackToTheImage)
 
 TEST(CArrayReaderTest, OtherCLinesAreSkippedAndRuntimeArraysKeepTheirCount)
 {
-    std::string const text = "/* uint64_t in a comment */\n#include <stdint.h>\nstatic int f(void) { return 0; }\n"
-                             "static uint64_t _b[9];\nECBLOB_CONST_SECTION\n"
-                             "static const uint64_t _a [] = { 1, 010, 0X1fULL, 18446744073709551615u, };\n";
+    std::string const text =
+        "/* uint64_t in a comment */\n#include <stdint.h>\nstatic int f(void) { return 0; }\n"
+        "static uint64_t _b[9];\nECBLOB_CONST_SECTION\n"
+        "static const uint64_t _a [] = { 1, 010, 0X1fULL, 18446744073709551615u, };\n";
     std::vector<CArray> const arrays = ReadCArrays(text, "x.h");
     ASSERT_EQ(arrays.size(), 2u);
     EXPECT_EQ(arrays[0].name, "_b");
@@ -114,7 +115,8 @@ TEST(CArrayReaderTest, MalformedArraysAreReportedWhereTheyGoWrong)
         {"uint64_t a [] = { 0x1 0x2 };", "Expected either ',' or '}' instead of '0'", 0, 22},
         {"uint64_t a [] = { 0x10000000000000000 };",
          "Invalid value of array 'a' '0x10000000000000000': Its value is too large", 0, 18},
-        {"uint64_t a [] = { 12a };", "Invalid value of array 'a' '12a': Expected an unsigned integer value", 0, 18},
+        {"uint64_t a [] = { 12a };", "Invalid value of array 'a' '12a': Expected an unsigned integer value",
+         0, 18},
         {"uint64_t a [] = { 0x1,", "Expected an unsigned integer value (value of array 'a')", 0, 22},
         {"uint64_t a [] = {};", "Expected an unsigned integer value (value of array 'a')", 0, 17},
         {"uint64_t a [] = { 0x1 }", "Expected ';'", 0, 23},

@@ -1,6 +1,7 @@
 # The ecforge command-line tool (asm, disasm, dump, convert) and its tests, which drive the built executable.
 
 find_package(CLI11 CONFIG REQUIRED)
+find_package(nlohmann_json 3 CONFIG REQUIRED)
 
 add_executable(ecforge_cli
   ${CMAKE_CURRENT_LIST_DIR}/cli/main.cpp
@@ -9,14 +10,20 @@ add_executable(ecforge_cli
   ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_asm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_disasm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_dump.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_convert.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_convert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_blobs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/output_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/diagnostics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/program_dump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/json_forms.cpp)
 set_target_properties(ecforge_cli PROPERTIES OUTPUT_NAME ecforge)
 target_include_directories(ecforge_cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cli)
-target_link_libraries(ecforge_cli PRIVATE ecforge CLI11::CLI11)
+target_link_libraries(ecforge_cli PRIVATE ecforge CLI11::CLI11 nlohmann_json::nlohmann_json)
 
 zuno_add_gtest(ecforge_cli_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_cli.cpp
-  LIBS ecforge)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_cli.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/test_cli_inputs.cpp
+  LIBS ecforge nlohmann_json::nlohmann_json)
 if(TARGET ecforge_cli_tests)
   add_dependencies(ecforge_cli_tests ecforge_cli)
   target_compile_definitions(ecforge_cli_tests PRIVATE

@@ -92,11 +92,11 @@ TEST_F(RunDiffTest, ABlobAndItsOptimisedBinaryAreEquivalent)
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(RunDiffTest, DiffNamesTheFirstDifferenceAndExitsWithOne)
+TEST_F(RunDiffTest, DiffListsTheDifferencesWithTheirLinesAndExitsWithOne)
 {
     ToolResult const result = Tool("diff interp_blob.s interp_swapped.s");
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, ReadText(Data("interp_diff_swapped.golden")));
+    EXPECT_EQ(result.out, ReadText(Data("interp_diff_swapped_lines.golden")));
     EXPECT_EQ(result.err, "");
 }
 
@@ -104,25 +104,27 @@ TEST_F(RunDiffTest, BadInputIsReportedWithExitCodeOne)
 {
     struct Row {
         std::string args;
+        int exit_code;
         std::string err;
     };
     std::vector<Row> const rows{
-        {"run interp_bad_register.s",
-         "Cannot run 'interp_bad_register.s' (pos 0):\n"
-         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2:\n"
+        {"run interp_bad_register.s", 1,
+         "ecforge: error: Cannot run 'interp_bad_register.s': "
+         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2: "
          "Register 1024 of unit 2 is outside the register space (registers 0 to 1023)\n"},
-        {"diff interp_blob.s interp_bad_register.s",
-         "Cannot run 'interp_bad_register.s' (pos 0):\n"
-         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2:\n"
+        // diff tells trouble from a difference as diff and cmp do.
+        {"diff interp_blob.s interp_bad_register.s", 2,
+         "ecforge: error: Cannot run 'interp_bad_register.s': "
+         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2: "
          "Register 1024 of unit 2 is outside the register space (registers 0 to 1023)\n"},
-        {"diff missing.bin interp_blob.s", "Cannot open file 'missing.bin' (pos 0)\n"},
-        {"run missing.s",
-         "Error parsing Epoch Controller assembly file (pos 0):\nCannot open file 'missing.s'\n"},
+        {"diff missing.bin interp_blob.s", 2,
+         "ecforge: error: Cannot open file 'missing.bin': No such file or directory\n"},
+        {"run missing.s", 1, "ecforge: error: Cannot open file 'missing.s': No such file or directory\n"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.args);
         ToolResult const result = Tool(row.args);
-        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.exit_code, row.exit_code);
         EXPECT_EQ(result.err, row.err);
         EXPECT_EQ(result.out, "");
     }
@@ -136,7 +138,6 @@ TEST_F(RunDiffTest, WrongUsageExitsWithTwo)
     };
     std::vector<Row> const rows{
         {"run", "input is required"},
-        {"run interp_blob.c", "'interp_blob.c' is not a .s or .bin file"},
         {"run interp_blob.s --base AXISRAM1", "'AXISRAM1' is not SYMBOL=ADDRESS"},
         {"run interp_blob.s --base =0x10", "'=0x10' is not SYMBOL=ADDRESS"},
         {"run interp_blob.s --base AXISRAM1=0x100000000",
@@ -147,7 +148,7 @@ TEST_F(RunDiffTest, WrongUsageExitsWithTwo)
         {"run interp_blob.s --base A=1 --base A=2", "relocation symbol 'A' is given more than once"},
         {"run interp_blob.s --bogus", "--bogus"},
         {"diff interp_blob.s", "b is required"},
-        {"diff interp_blob.s interp_swapped.txt", "'interp_swapped.txt' is not a .s or .bin file"},
+        {"run interp_blob.s --trace --json", "excludes"},
         {"diff interp_blob.s interp_swapped.s interp_blob.s", "interp_blob.s"},
     };
     for (Row const& row : rows) {

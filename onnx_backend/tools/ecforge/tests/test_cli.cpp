@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -270,6 +271,32 @@ TEST_F(CliTest, HelpAndVersion)
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_THAT(result.out, HasSubstr("Usage: ecforge " + row.sub));
         EXPECT_THAT(result.out, HasSubstr(row.option));
+    }
+}
+
+// The bash completion offers every option that the help of each subcommand lists.
+TEST_F(CliTest, BashCompletionKnowsEveryOption)
+{
+    std::string const completion =
+        ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/../../cli/ecforge.bash-completion");
+    ASSERT_THAT(completion, HasSubstr("complete -o filenames -F _ecforge ecforge"));
+    for (std::string const sub : {"asm", "disasm", "dump", "convert", "run", "diff", "blobs"}) {
+        SCOPED_TRACE(sub);
+        EXPECT_THAT(completion, HasSubstr("\n    " + sub + ") options=\"--help"));
+        std::string const help = Run(sub + " --help").out;
+        for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < help.size() &&
+                   (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-')) {
+                ++end;
+            }
+            std::string const option = help.substr(at, end - at);
+            if (option.size() > 2 && option != "--help") {
+                bool const offered = completion.find(option + " ") != std::string::npos ||
+                                     completion.find(option + "\"") != std::string::npos;
+                EXPECT_TRUE(offered) << option;
+            }
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "input.h"
 #include "interpreter.h"
 #include "json_forms.h"
+#include "output_file.h"
 
 namespace EcforgeCli {
 
@@ -129,7 +130,9 @@ class RunCommand : public Command {
             throw;
         }
         if (json) {
-            WriteTextOutput("-", RunJson(result, in).dump(2) + "\n");
+            OutputFile output("-", false);
+            WriteRunJson(result, in, [&output](std::string const& text) { output.Write(text); });
+            output.Commit();
             return;
         }
         WriteTextOutput("-", (trace ? TraceText(result.events) : std::string()) +

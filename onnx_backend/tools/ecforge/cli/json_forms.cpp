@@ -106,18 +106,34 @@ Json DifferenceJson(SemanticDifference const& difference, Input const& a, Input 
 
 }  // namespace
 
-Json RunJson(EpochController::RunResult const& result, Input const& input)
+void WriteRunJson(EpochController::RunResult const& result, Input const& input,
+                  std::function<void(std::string const&)> const& write)
 {
-    Json json;
-    json["program"] = input.GetName();
-    json["stopped"] = result.stopped;
-    json["events"] = Json::array();
-    for (Event const& event : result.events) {
-        Json entry;
-        AddEvent(entry, event, input);
-        json["events"].push_back(std::move(entry));
+    // A value `depth` levels down, as dump(2) indents it.
+    auto const indented = [](Json const& value, std::size_t depth) {
+        std::string const margin = "\n" + std::string(2 * depth, ' ');
+        std::string text = value.dump(2);
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + margin.size())) {
+            text.replace(at, 1, margin);
+        }
+        return text;
+    };
+    auto const member = [&indented](Json const& value) { return indented(value, 1); };
+    std::string text = "{\n  \"program\": " + member(input.GetName()) +
+                       ",\n  \"stopped\": " + member(result.stopped) + ",\n  \"events\": [";
+    std::size_t constexpr kChunk = std::size_t{1} << 20;
+    for (std::size_t i = 0; i < result.events.size(); ++i) {
+        Json event;
+        AddEvent(event, result.events[i], input);
+        text += (i == 0 ? "\n    " : ",\n    ") + indented(event, 2);
+        if (text.size() >= kChunk) {
+            write(text);
+            text.clear();
+        }
     }
-    json["final_registers"] = Json::array();
+    text += result.events.empty() ? "]" : "\n  ]";
+    Json registers = Json::array();
     for (auto const& entry : result.registers.NonZero()) {
         Json reg;
         reg["unit"] = entry.unit;
@@ -126,9 +142,9 @@ Json RunJson(EpochController::RunResult const& result, Input const& input)
         if (entry.value.IsSymbolic()) {
             reg["symbol"] = entry.value.reloc_id;
         }
-        json["final_registers"].push_back(std::move(reg));
+        registers.push_back(std::move(reg));
     }
-    return json;
+    write(text + ",\n  \"final_registers\": " + member(registers) + "\n}\n");
 }
 
 Json DiffJson(Input const& a, Input const& b, std::vector<SemanticDifference> const& shown, std::size_t count)

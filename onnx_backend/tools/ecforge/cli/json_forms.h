@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace EcforgeCli {
 
 using Json = nlohmann::ordered_json;
 
-// {"program", "stopped", "events": [...], "final_registers": [...]}
-Json RunJson(EpochController::RunResult const& result, Input const& input);
+// Writes {"program", "stopped", "events": [...], "final_registers": [...]} indented as dump(2) does,
+// in pieces through `write`: a run has one event per instruction, too many for one document tree.
+void WriteRunJson(EpochController::RunResult const& result, Input const& input,
+                  std::function<void(std::string const&)> const& write);
 
 // {"a", "b", "equivalent", "difference_count", "differences": [...]}; `shown` are the differences
 // listed, `count` all of them.

@@ -12,6 +12,7 @@
 
 #include "binary_file.h"
 #include "c_array_reader.h"
+#include "ec.h"
 #include "error_core.h"
 
 namespace EpochController {
@@ -196,7 +197,9 @@ uint32_t Blob::ProgramWords() const
         }
         return value;
     };
-    std::size_t const section = relocatable ? field(Layout::kHeaderProgramOffset) : 0;
+    bool const has_header =
+        image.size() >= Layout::kHeaderSize && field(Layout::kHeaderMagic) == ECFORGE_BINARY_MAGIC;
+    std::size_t const section = has_header ? field(Layout::kHeaderProgramOffset) : 0;
     if (section + Layout::kProgramWords > image.size()) {
         return 0;
     }

@@ -20,7 +20,8 @@ struct Blob {
     std::string name;   // B
     std::string array;  // the constant array holding the image: B + "_reloc" or B
     unsigned line = 0;  // zero-based line of that array's declaration
-    // The image is a complete EC binary file (B + "_reloc"); otherwise the program section alone.
+    // The image is the relocatable blob's (B + "_reloc"), a complete EC binary file; the image of any
+    // other array is what its values hold, the program section alone in a blob header.
     bool relocatable = false;
     std::vector<uint8_t> image;
     uint64_t runtime_words = 0;               // elements of the runtime array B; 0 when there is none

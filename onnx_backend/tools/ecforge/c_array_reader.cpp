@@ -32,19 +32,24 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Value of a hexadecimal digit, or 16 for any other character.
+// Values of the hexadecimal digits by character, 16 for any other character.
+struct HexDigits {
+    unsigned char value[256];
+    constexpr HexDigits() : value()
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            value[c] = c >= '0' && c <= '9'   ? static_cast<unsigned char>(c - '0')
+                       : c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 10)
+                       : c >= 'A' && c <= 'F' ? static_cast<unsigned char>(c - 'A' + 10)
+                                              : 16;
+        }
+    }
+};
+
 unsigned HexDigit(char c)
 {
-    if (c >= '0' && c <= '9') {
-        return static_cast<unsigned>(c - '0');
-    }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<unsigned>(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<unsigned>(c - 'A' + 10);
-    }
-    return 16;
+    static constexpr HexDigits kDigits;
+    return kDigits.value[static_cast<unsigned char>(c)];
 }
 
 // Walks a C text line by line; a line that opens a `uint64_t` array or a length line is read to its
@@ -174,8 +179,8 @@ class CArrayScanner {
         uint64_t value = 0;
         bool too_large = false;
         for (unsigned digit = HexDigit(Peek()); digit < base; digit = HexDigit(Peek())) {
-            too_large = too_large || value > (UINT64_MAX - digit) / base;
-            value = value * base + digit;
+            too_large = __builtin_mul_overflow(value, base, &value) || too_large;
+            too_large = __builtin_add_overflow(value, digit, &value) || too_large;
             ++pos;
         }
         while (Peek() == 'u' || Peek() == 'U' || Peek() == 'l' || Peek() == 'L') {
@@ -185,12 +190,11 @@ class CArrayScanner {
         while (IsIdChar(Peek())) {
             ++pos;
         }
-        std::string const token = text.substr(start, pos - start);
-        if (malformed) {
-            Fail("Invalid " + name + " '" + token + "': Expected an unsigned integer value", start);
-        }
-        if (too_large) {
-            Fail("Invalid " + name + " '" + token + "': Its value is too large", start);
+        if (malformed || too_large) {
+            std::string const token = text.substr(start, pos - start);
+            Fail("Invalid " + name + " '" + token +
+                     "': " + (malformed ? "Expected an unsigned integer value" : "Its value is too large"),
+                 start);
         }
         return value;
     }

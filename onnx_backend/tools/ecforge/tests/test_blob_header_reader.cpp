@@ -1,11 +1,13 @@
 // Tests of the blob header reader on a recorder's header with constant and relocatable blobs.
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "binary.h"
+#include "binary_file.h"
 #include "blob_header_reader.h"
 #include "error_core.h"
 #include "io_test_support.h"
@@ -97,6 +99,24 @@ TEST(BlobHeaderReaderTest, RelocatableImagesDecodeWithTheirRelocationTables)
             EXPECT_EQ(binary.GetRelocIdx(relocation.symbol), relocation.index);
         }
     }
+}
+
+TEST(BlobHeaderReaderTest, AnArrayThatSaveCWroteIsOneBlobWithItsWholeFile)
+{
+    EpochController::Binary binary;
+    for (uint32_t const word : {0x3Du, 0x0C0C7C00u, 0x10u}) {
+        binary.AddWord(word);
+    }
+    binary.AddDebugInfo(0, "start");
+    std::ostringstream text;
+    binary.GetBinaryFile(false).SaveC("program", "const", true, true, false, text);
+    BlobHeader const header(text.str(), "program.c");
+    ASSERT_EQ(header.GetBlobs().size(), 1u);
+    Blob const& blob = header.GetBlobs().front();
+    EXPECT_EQ(blob.name, "program");
+    EXPECT_FALSE(blob.relocatable);
+    EXPECT_EQ(blob.image, binary.GetBinaryFile(false).GetBytes());
+    EXPECT_EQ(blob.ProgramWords(), 3u);
 }
 
 TEST(BlobHeaderReaderTest, FindsABlobByNameOrArrayAndListsTheBlobsOtherwise)

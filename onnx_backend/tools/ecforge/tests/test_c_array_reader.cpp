@@ -22,18 +22,7 @@ using EpochController::CArray;
 using EpochController::CArrayImage;
 using EpochController::ReadCArrays;
 using EpochControllerTest::FieldBytes;
-
-// Five words with the identifier "a" at the word offsets 1 and 3: 76 bytes, not a multiple of 8.
-Binary WorkedExample()
-{
-    Binary binary;
-    for (uint32_t const word : {0x10u, 0x20u, 0x30u, 0x40u, 0x50u}) {
-        binary.AddWord(word);
-    }
-    binary.AddReloc("a", 1);
-    binary.AddReloc("a", 3);
-    return binary;
-}
+using EpochControllerTest::WorkedExample;
 
 Binary ThreeWords()
 {

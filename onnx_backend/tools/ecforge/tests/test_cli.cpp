@@ -1,7 +1,6 @@
 // Tests of the ecforge command-line tool: runs the built executable on small files and compares with golden
 // output.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,14 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "ecforge_version.h"
-#include "io_test_support.h"
+#include "cli_test_support.h"
 
 namespace {
 
 using EpochControllerTest::FieldBytes;
 using EpochControllerTest::ReadBytes;
 using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteBytes;
 using ::testing::HasSubstr;
 
@@ -29,13 +27,9 @@ std::string CliData(std::string const& name)
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/cli/" + name;
 }
 
-struct RunResult {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = EpochControllerTest::ToolOutcome;
 
-// Runs the tool inside `dir` with `args`, so that the reports name files relative to it.
+// Runs the tool inside its own directory, so that the reports name files relative to it.
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -45,22 +39,15 @@ class CliTest : public ::testing::Test {
         }
     }
 
+    // Runs `ecforge args`, its standard output going to `stdout_target` when one is given.
     RunResult Run(std::string const& args, std::string const& stdout_target = "")
     {
-        std::string const out_file = stdout_target.empty() ? dir.File("stdout.txt") : stdout_target;
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
-                                    out_file + "' 2> '" + dir.File("stderr.txt") + "'";
-        int const status = std::system(command.c_str());
-        RunResult result;
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = stdout_target.empty() ? ReadText(out_file) : "";
-        result.err = ReadText(dir.File("stderr.txt"));
-        return result;
+        return dir.Run("ecforge " + args + (stdout_target.empty() ? "" : " > '" + stdout_target + "'"));
     }
 
-    bool Exists(std::string const& name) const { return ::access(dir.File(name).c_str(), F_OK) == 0; }
+    bool Exists(std::string const& name) const { return dir.Exists(name); }
 
-    TempDir dir;
+    EpochControllerTest::ToolShell dir;
 };
 
 TEST_F(CliTest, AssemblyRoundTripsThroughABinaryFile)

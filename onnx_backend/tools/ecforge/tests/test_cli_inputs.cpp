@@ -23,6 +23,16 @@ std::string Data(std::string const& name)
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
 }
 
+// A listing of `count` writes, two program words each.
+std::string ManyWrites(unsigned count)
+{
+    std::string text;
+    for (unsigned i = 0; i < count; ++i) {
+        text += "write 3 " + std::to_string(i % 1000) + " 0x" + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
 class CliInputTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -73,10 +83,7 @@ TEST_F(CliInputTest, EveryFormAndEveryWayInListsTheSameProgram)
 
 TEST_F(CliInputTest, AStandardInputLongerThanABufferIsReadWhole)
 {
-    std::string text;
-    for (unsigned i = 0; i < 3000; ++i) {
-        text += "write 3 " + std::to_string(i % 1000) + " 0x" + std::to_string(i) + "\n";
-    }
+    std::string const text = ManyWrites(3000);
     EpochControllerTest::WriteText(shell.File("many.s"), text);
     ASSERT_EQ(Sh("ecforge asm many.s -o many.bin").exit_code, 0);
     ASSERT_GT(Bytes("many.bin").size(), 16000u);
@@ -271,11 +278,7 @@ TEST_F(CliInputTest, DumpListsLongInstructionsOverSeveralRows)
 TEST_F(CliInputTest, OutputsAreReplacedWholeOrNotAtAll)
 {
     // Past the file-size limit the write fails; the earlier file stays and no temporary file is left.
-    std::string big;
-    for (unsigned i = 0; i < 4000; ++i) {
-        big += "write 3 " + std::to_string(i % 1000) + " 0x" + std::to_string(i) + "\n";
-    }
-    EpochControllerTest::WriteText(shell.File("big.s"), big);
+    EpochControllerTest::WriteText(shell.File("big.s"), ManyWrites(4000));
     ASSERT_EQ(Sh("ecforge asm big.s -o big.bin").exit_code, 0);
     std::vector<uint8_t> const image = Bytes("big.bin");
     EpochControllerTest::WriteText(shell.File("big.c"), "earlier");

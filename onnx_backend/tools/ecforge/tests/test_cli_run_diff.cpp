@@ -1,19 +1,16 @@
 // Tests of the run and diff subcommands of the ecforge tool: golden outputs, exit codes and reports.
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "cli_test_support.h"
 
 namespace {
 
 using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
 using ::testing::HasSubstr;
 
 std::string Data(std::string const& name)
@@ -21,11 +18,7 @@ std::string Data(std::string const& name)
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
 }
 
-struct ToolResult {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
+using ToolResult = EpochControllerTest::ToolOutcome;
 
 // Runs the tool inside a temporary directory holding copies of the test programs, so that the
 // reports name files relative to it.
@@ -38,19 +31,9 @@ class RunDiffTest : public ::testing::Test {
         }
     }
 
-    ToolResult Tool(std::string const& args)
-    {
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
-                                    dir.File("stdout.txt") + "' 2> '" + dir.File("stderr.txt") + "'";
-        int const status = std::system(command.c_str());
-        ToolResult result;
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadText(dir.File("stdout.txt"));
-        result.err = ReadText(dir.File("stderr.txt"));
-        return result;
-    }
+    ToolResult Tool(std::string const& args) { return dir.Run("ecforge " + args); }
 
-    TempDir dir;
+    EpochControllerTest::ToolShell dir;
 };
 
 TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace)

@@ -1,26 +1,20 @@
 // Writes that fail in the ecforge tool: every subcommand that writes to a full device, to a path that
 // cannot be created or to a full standard output reports it and exits with the bad-input code.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "cli_test_support.h"
 
 namespace {
 
 using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
 using EpochControllerTest::WriteText;
 
-struct Outcome {
-    int exit_code = -1;
-    std::string err;
-};
+using Outcome = EpochControllerTest::ToolOutcome;
 
 class CliWriteFailureTest : public ::testing::Test {
   protected:
@@ -37,16 +31,10 @@ class CliWriteFailureTest : public ::testing::Test {
     // Runs the tool inside the test directory with its standard output sent to `out`.
     Outcome Run(std::string const& args, std::string const& out)
     {
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
-                                    out + "' 2> '" + dir.File("err.txt") + "'";
-        int const status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.err = ReadText(dir.File("err.txt"));
-        return outcome;
+        return dir.Run("ecforge " + args + " > '" + out + "'");
     }
 
-    TempDir dir;
+    EpochControllerTest::ToolShell dir;
 };
 
 TEST_F(CliWriteFailureTest, FailedWritesExitWithTheBadInputCode)

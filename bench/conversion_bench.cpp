@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "binary.h"
 #include "binary_file.h"
+#include "c_array_reader.h"
 #include "program.h"
 #include "recorded_program.h"
 
@@ -118,6 +121,24 @@ void BM_FromBinaryFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Reads the C array of a recorded blob back to its image, as `ecforge convert blob.c -o blob.bin` does.
+void BM_ReadCArray(benchmark::State& state)
+{
+    std::unique_ptr<Binary> const binary =
+        bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0))).ToBinary();
+    BinaryFile const file = binary->GetBinaryFile(false);
+    std::ostringstream text;
+    file.SaveC("_ec_blob_1", "const", true, true, false, text);
+    std::string const c_text = text.str();
+    for (auto _ : state) {
+        std::vector<CArray> const arrays = ReadCArrays(c_text, "blob.c");
+        std::vector<uint8_t> const image = CArrayImage(arrays.front().values);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c_text.size()));
+    state.counters["text_bytes"] = static_cast<double>(c_text.size());
+}
+
 // Three sizes a factor of 10 apart; ten times the input should cost less than fifteen times the time.
 #define ZUNO_SIZES(bm) \
     BENCHMARK(bm)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
@@ -128,5 +149,6 @@ ZUNO_SIZES(BM_ToAsm);
 ZUNO_SIZES(BM_FromAsm);
 ZUNO_SIZES(BM_FromFile);
 ZUNO_SIZES(BM_FromBinaryFile);
+ZUNO_SIZES(BM_ReadCArray);
 
 }  // namespace

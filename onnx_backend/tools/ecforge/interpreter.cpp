@@ -30,7 +30,10 @@ std::string BitsText(unsigned lsb, unsigned msb)
 // Runs one program; keeps the register model, the events and the offset of the instruction at hand.
 class Execution {
   public:
-    Execution(Interpreter::RelocBases const& bases, RunResult& result) : bases(bases), result(result) {}
+    Execution(Interpreter::RelocBases const& bases, bool keep_events, RunResult& result)
+        : bases(bases), keep_events(keep_events), result(result)
+    {
+    }
 
     // Executes `instr`; returns false when the run ends with it.
     bool Execute(InstrBase const& instr, unsigned offset);
@@ -46,6 +49,7 @@ class Execution {
     void AddEvent(Event::Kind kind, InstrBase const& instr);
 
     Interpreter::RelocBases const& bases;
+    bool keep_events;
     RunResult& result;
     InstrBase::Opcode opcode = InstrBase::OP_NONE;
     unsigned word_offset = 0;
@@ -108,6 +112,10 @@ void Execution::CheckRegister(unsigned unit, unsigned reg) const
 void Execution::WriteRegister(unsigned unit, unsigned reg, RegisterValue const& value)
 {
     CheckRegister(unit, reg);
+    if (!keep_events) {
+        result.registers.Set(unit, reg, value);
+        return;
+    }
     Event event;
     event.kind = Event::Kind::kWrite;
     event.opcode = opcode;
@@ -148,6 +156,9 @@ void Execution::WriteBits(unsigned unit, unsigned reg, unsigned lsb, unsigned ms
 
 void Execution::AddEvent(Event::Kind kind, InstrBase const& instr)
 {
+    if (!keep_events) {
+        return;
+    }
     Event event;
     event.kind = kind;
     event.opcode = opcode;
@@ -301,7 +312,7 @@ unsigned RunResult::OtherEventCount() const
 RunResult Interpreter::Run(Program const& program) const
 {
     RunResult result;
-    Execution run(bases, result);
+    Execution run(bases, keep_events, result);
     unsigned offset = 0;
     for (auto const& instr : program.GetInstructions()) {
         try {

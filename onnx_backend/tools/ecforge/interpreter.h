@@ -133,6 +133,10 @@ class Interpreter {
     // Builds an interpreter that applies `bases` by relocation symbol.
     explicit Interpreter(RelocBases bases) : bases(std::move(bases)) {}
 
+    // Chooses whether runs keep their events (the default) or only the final register state, which
+    // saves one event per instruction when nothing reads the events.
+    void KeepEvents(bool keep) { keep_events = keep; }
+
     // Runs `program` from its first instruction until a stop or its end. Throws a BaseError naming
     // the instruction when the register model cannot execute it: a unit above 31 or a register
     // above 1023 (also reached by an incrementing burst), a field past bit 31, a value wider than
@@ -143,6 +147,7 @@ class Interpreter {
 
   private:
     RelocBases bases;
+    bool keep_events = true;
 };
 
 }  // namespace EpochController

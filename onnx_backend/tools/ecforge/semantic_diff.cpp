@@ -59,9 +59,9 @@ SemanticDifference WriteDifference(Event const& event, unsigned write_number)
     return difference;
 }
 
-// Finds the first write, in the order of `a` and then of `b`, whose register receives a different
-// value (or a value only in one of the stretches).
-SemanticDifference CompareStretch(EventRefs const& a, EventRefs const& b)
+// Visits each write, in the order of `a` and then of `b`, whose register receives a different value (or
+// a value only in one of the stretches); returns false when the visitor stopped.
+bool CompareStretch(EventRefs const& a, EventRefs const& b, DifferenceVisitor const& visit)
 {
     std::map<unsigned, EventRefs> const a_writes = WritesByRegister(a);
     std::map<unsigned, EventRefs> const b_writes = WritesByRegister(b);
@@ -82,7 +82,9 @@ SemanticDifference CompareStretch(EventRefs const& a, EventRefs const& b)
         } else {
             difference.b.count = static_cast<unsigned>(other_count);
         }
-        return difference;
+        if (!visit(difference)) {
+            return false;
+        }
     }
     seen.clear();
     for (Event const* event : b) {
@@ -96,15 +98,17 @@ SemanticDifference CompareStretch(EventRefs const& a, EventRefs const& b)
         difference.a.count = static_cast<unsigned>(other_count);
         difference.b.present = true;
         difference.b.event = *event;
-        return difference;
+        if (!visit(difference)) {
+            return false;
+        }
     }
-    return SemanticDifference();
+    return true;
 }
 
-SemanticDifference CompareFinalStates(RegisterSpace const& a, RegisterSpace const& b)
+void CompareFinalStates(RegisterSpace const& a, RegisterSpace const& b, DifferenceVisitor const& visit)
 {
     if (a == b) {
-        return SemanticDifference();
+        return;
     }
     for (unsigned unit = 0; unit < RegisterSpace::kUnits; ++unit) {
         for (unsigned reg = 0; reg < RegisterSpace::kRegistersPerUnit; ++reg) {
@@ -118,11 +122,12 @@ SemanticDifference CompareFinalStates(RegisterSpace const& a, RegisterSpace cons
                 difference.a.present = difference.b.present = true;
                 difference.a.value = a_value;
                 difference.b.value = b_value;
-                return difference;
+                if (!visit(difference)) {
+                    return;
+                }
             }
         }
     }
-    return SemanticDifference();
 }
 
 std::string Count(unsigned count, char const* singular, char const* plural)
@@ -151,19 +156,22 @@ std::string EventSide(std::string const& name, SemanticDifference::Side const& s
 
 }  // namespace
 
-SemanticDifference CompareRuns(RunResult const& a, RunResult const& b)
+void ForEachDifference(RunResult const& a, RunResult const& b, DifferenceVisitor const& visit)
 {
     CutRun const a_cut = Cut(a);
     CutRun const b_cut = Cut(b);
     for (std::size_t stretch = 0; stretch < a_cut.stretches.size() && stretch < b_cut.stretches.size();
          ++stretch) {
-        SemanticDifference difference = CompareStretch(a_cut.stretches[stretch], b_cut.stretches[stretch]);
-        if (!difference.IsNone()) {
-            difference.event_number = static_cast<unsigned>(stretch);
-            if (stretch > 0) {
-                difference.after_event = a_cut.others[stretch - 1]->ToString();
-            }
-            return difference;
+        bool const go_on = CompareStretch(
+            a_cut.stretches[stretch], b_cut.stretches[stretch], [&](SemanticDifference difference) {
+                difference.event_number = static_cast<unsigned>(stretch);
+                if (stretch > 0) {
+                    difference.after_event = a_cut.others[stretch - 1]->ToString();
+                }
+                return visit(difference);
+            });
+        if (!go_on) {
+            return;
         }
         bool const in_a = stretch < a_cut.others.size();
         bool const in_b = stretch < b_cut.others.size();
@@ -173,6 +181,7 @@ SemanticDifference CompareRuns(RunResult const& a, RunResult const& b)
         if (in_a && in_b && a_cut.others[stretch]->IsSameAs(*b_cut.others[stretch])) {
             continue;
         }
+        SemanticDifference difference;
         difference.kind = SemanticDifference::Kind::kEvent;
         difference.event_number = static_cast<unsigned>(stretch + 1);
         for (auto [side, cut] : {std::pair{&difference.a, &a_cut}, std::pair{&difference.b, &b_cut}}) {
@@ -183,9 +192,21 @@ SemanticDifference CompareRuns(RunResult const& a, RunResult const& b)
                 side->count = static_cast<unsigned>(cut->others.size());
             }
         }
-        return difference;
+        if (!visit(difference)) {
+            return;
+        }
     }
-    return CompareFinalStates(a.registers, b.registers);
+    CompareFinalStates(a.registers, b.registers, visit);
+}
+
+SemanticDifference CompareRuns(RunResult const& a, RunResult const& b)
+{
+    SemanticDifference first;
+    ForEachDifference(a, b, [&first](SemanticDifference const& difference) {
+        first = difference;
+        return false;
+    });
+    return first;
 }
 
 std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "interpreter.h"
@@ -48,6 +49,15 @@ struct SemanticDifference {
     // Tells whether the runs are equivalent.
     bool IsNone() const { return kind == Kind::kNone; }
 };
+
+// Receives one difference; returns false to stop the comparison.
+using DifferenceVisitor = std::function<bool(SemanticDifference const&)>;
+
+// Calls `visit` with every difference between the runs `a` and `b`, in the order in which the
+// first is found, until it returns false: per stretch its writes (in the order of `a`, then those
+// only in `b`), then the event that closes it; the final registers last. After a differing event
+// the stretches are still compared pair by pair.
+void ForEachDifference(RunResult const& a, RunResult const& b, DifferenceVisitor const& visit);
 
 // Returns the first difference between the runs `a` and `b`, or a difference of kind kNone.
 SemanticDifference CompareRuns(RunResult const& a, RunResult const& b);

@@ -1,10 +1,13 @@
-// `ecforge asm`: assembles an EC assembly file into a raw or C-array EC binary file.
+// `ecforge asm`: assembles an EC program (assembly, or any form the tool reads) into a raw or C-array EC
+// binary file.
 #include <memory>
 #include <string>
 
 #include "binary.h"
+#include "binary_file.h"
 #include "command.h"
 #include "file_formats.h"
+#include "input.h"
 #include "program.h"
 
 namespace EcforgeCli {
@@ -16,30 +19,32 @@ class AsmCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand("asm", "Assemble an EC assembly file into an EC binary file");
-        sub->add_option("input", input, "EC assembly file to read")->required();
-        sub->add_option("-o,--output", output, "EC binary file to write: raw (.bin) or C array (.c)")
-            ->required()
-            ->check(FormatValidator({FileFormat::kRaw, FileFormat::kCSource}, "a .bin or .c file"));
+        sub->add_option("input", input, "EC program to read (\"-\": the standard input)")->required();
+        output.Register(sub, {FileFormat::kRaw, FileFormat::kCSource}, true,
+                        "EC binary file to write: raw (.bin) or C array (.c)");
         sub->add_flag("--no-header", no_header,
                       "Write the program section alone (only when there are no relocations and no comments)");
         sub->add_flag("--optimize", optimize, "Fold runs of register writes into burst writes first");
+        AddBlobOption(sub, blob);
         return sub;
     }
 
     void Run() override
     {
-        EpochController::Program program;
-        program.FromAsm(input);
+        Input in(input, blob);
+        CheckBlobOptionUsed(blob, {&in});
+        EpochController::Program program = in.TakeProgram();
         if (optimize) {
             program.Optimize();
         }
         std::unique_ptr<EpochController::Binary> const binary = program.ToBinary();
-        WriteOutput(output, [&] { binary->ToFile(output, no_header); });
+        output.WriteImage(binary->GetBinaryFile(no_header).GetBytes(), in.GetName());
     }
 
   private:
     std::string input;
-    std::string output;
+    std::string blob;
+    OutputOptions output;
     bool no_header = false;
     bool optimize = false;
 };

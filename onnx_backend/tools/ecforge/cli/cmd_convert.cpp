@@ -1,10 +1,12 @@
-// `ecforge convert`: converts between EC assembly (.s), raw (.bin) and C-array (.c) files by extension.
+// `ecforge convert`: converts an EC program between assembly, raw binary and C array; a binary image is
+// copied as it was read, after it decoded.
 #include <memory>
 #include <string>
 
 #include "binary.h"
 #include "command.h"
 #include "file_formats.h"
+#include "input.h"
 #include "program.h"
 
 namespace EcforgeCli {
@@ -17,38 +19,34 @@ class ConvertCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "convert", "Convert an EC program between assembly (.s), raw (.bin) and C array (.c)");
-        sub->add_option("input", input, "Program to read: assembly (.s) or raw EC binary file (.bin)")
-            ->required()
-            ->check(FormatValidator({FileFormat::kAssembly, FileFormat::kRaw}, "a .s or .bin file"));
-        sub->add_option("-o,--output", output, "File to write: assembly (.s), raw (.bin) or C array (.c)")
-            ->required()
-            ->check(FormatValidator({FileFormat::kAssembly, FileFormat::kRaw, FileFormat::kCSource},
-                                    "a .s, .bin or .c file"));
+        sub->add_option(
+               "input", input,
+               "EC program to read: assembly, raw or C-array binary, blob header (\"-\": the standard input)")
+            ->required();
+        output.Register(sub, {FileFormat::kAssembly, FileFormat::kRaw, FileFormat::kCSource}, true,
+                        "File to write: assembly (.s), raw (.bin) or C array (.c)");
+        AddBlobOption(sub, blob);
         return sub;
     }
 
     void Run() override
     {
-        FileFormat const in_format = FormatOf(input);
-        // Decoding checks every instruction, also when the words are copied unchanged.
-        EpochController::Program const program = LoadProgram(input, in_format);
-        if (FormatOf(output) == FileFormat::kAssembly) {
-            WriteOutput(output, [&] { program.ToAsmFile(output); });
+        Input in(input, blob);
+        CheckBlobOptionUsed(blob, {&in});
+        // Decoding checks every instruction, also when the image is copied unchanged.
+        EpochController::Program const& program = in.GetProgram();
+        if (output.GetForm() == FileFormat::kAssembly) {
+            WriteTextOutput(output.GetPath(), program.ToAsm("", false));
             return;
         }
-        // A binary input is written as read, so its debug texts keep their offsets exactly.
-        std::unique_ptr<EpochController::Binary> binary;
-        if (in_format == FileFormat::kRaw) {
-            binary = std::make_unique<EpochController::Binary>(LoadBinary(input));
-        } else {
-            binary = program.ToBinary();
-        }
-        WriteOutput(output, [&] { binary->ToFile(output, false); });
+        // An image is written as read, so that its layout and debug offsets stay exactly as they were.
+        output.WriteImage(in.GetImage(), in.GetName());
     }
 
   private:
     std::string input;
-    std::string output;
+    std::string blob;
+    OutputOptions output;
 };
 
 }  // namespace

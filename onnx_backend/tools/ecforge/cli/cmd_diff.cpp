@@ -1,30 +1,50 @@
 // `ecforge diff`: tells whether two EC programs are equivalent on the host register model, and if not, where
-// they first differ.
+// they differ. Exit status as diff and cmp have it: 0 equivalent, 1 different, 2 trouble.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "command.h"
 #include "error_core.h"
 #include "file_formats.h"
+#include "input.h"
 #include "interpreter.h"
+#include "json_forms.h"
 #include "semantic_diff.h"
 
 namespace EcforgeCli {
 
 namespace {
 
-// Exit status of a comparison that found a difference.
-constexpr int kExitDifferent = 1;
+using EpochController::SemanticDifference;
 
-EpochController::RunResult RunFile(std::string const& file_name)
+constexpr int kExitDifferent = 1;
+constexpr int kExitTrouble = 2;
+// Differences listed without --all.
+constexpr std::size_t kShownDifferences = 5;
+
+EpochController::RunResult RunInput(Input& input)
 {
-    EpochController::Program const program = LoadProgram(file_name, FormatOf(file_name));
+    EpochController::Program const& program = input.GetProgram();
     try {
         return EpochController::Interpreter().Run(program);
     } catch (BaseError& error) {
-        error.AddMsg("Cannot run '" + file_name + "'");
+        error.AddMsg("Cannot run '" + input.GetName() + "'");
         throw;
     }
+}
+
+// Names a side of a difference as "file:line" when the event comes from an assembly input.
+std::string SideName(Input const& input, SemanticDifference const& difference,
+                     SemanticDifference::Side const& side)
+{
+    if (difference.kind == SemanticDifference::Kind::kFinalState || !side.present) {
+        return input.GetName();
+    }
+    return input.Locate(side.event.word_offset);
 }
 
 class DiffCommand : public Command {
@@ -34,31 +54,62 @@ class DiffCommand : public Command {
         CLI::App* sub = app.add_subcommand(
             "diff",
             "Compare two EC programs by their effect: register values between events, events, final state");
-        auto const validator =
-            FormatValidator({FileFormat::kAssembly, FileFormat::kRaw}, "a .s or .bin file");
-        sub->add_option("a", input_a, "First program: assembly (.s) or raw EC binary file (.bin)")
-            ->required()
-            ->check(validator);
-        sub->add_option("b", input_b, "Second program: assembly (.s) or raw EC binary file (.bin)")
-            ->required()
-            ->check(validator);
+        sub->add_option("a", input_a, "First program, in any form the tool reads (\"-\": the standard input)")
+            ->required();
+        sub->add_option("b", input_b, "Second program, in any form the tool reads")->required();
+        sub->add_flag("--all", all,
+                      fmt::format("List every difference (default: the first {})", kShownDifferences));
+        sub->add_flag("--json", json, "Print the verdict and the differences as one JSON document");
+        AddBlobOption(sub, blob);
         return sub;
     }
 
     void Run() override
     {
-        EpochController::RunResult const a = RunFile(input_a);
-        EpochController::RunResult const b = RunFile(input_b);
-        EpochController::SemanticDifference const difference = EpochController::CompareRuns(a, b);
-        WriteStdout(EpochController::SemanticDiffReport(difference, a, input_a, input_b));
-        different = !difference.IsNone();
+        Input a(input_a, blob);
+        Input b(input_b, blob);
+        CheckBlobOptionUsed(blob, {&a, &b});
+        EpochController::RunResult const a_run = RunInput(a);
+        EpochController::RunResult const b_run = RunInput(b);
+        std::vector<SemanticDifference> shown;
+        std::size_t count = 0;
+        EpochController::ForEachDifference(a_run, b_run, [&](SemanticDifference const& difference) {
+            if (all || shown.size() < kShownDifferences) {
+                shown.push_back(difference);
+            }
+            ++count;
+            return true;
+        });
+        different = count != 0;
+        if (json) {
+            WriteTextOutput("-", DiffJson(a, b, shown, count).dump(2) + "\n");
+            return;
+        }
+        std::string text;
+        if (!different) {
+            text = EpochController::SemanticDiffReport(SemanticDifference(), a_run, a.GetName(), b.GetName());
+        }
+        for (SemanticDifference const& difference : shown) {
+            text +=
+                EpochController::SemanticDiffReport(difference, a_run, SideName(a, difference, difference.a),
+                                                    SideName(b, difference, difference.b));
+        }
+        if (count > shown.size()) {
+            text += fmt::format("... and {} more difference{} (--all lists every one)\n",
+                                count - shown.size(), count - shown.size() == 1 ? "" : "s");
+        }
+        WriteTextOutput("-", text);
     }
 
     int ExitStatus() const override { return different ? kExitDifferent : 0; }
+    int TroubleStatus() const override { return kExitTrouble; }
 
   private:
     std::string input_a;
     std::string input_b;
+    std::string blob;
+    bool all = false;
+    bool json = false;
     bool different = false;
 };
 

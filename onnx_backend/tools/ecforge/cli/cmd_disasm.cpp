@@ -1,9 +1,10 @@
-// `ecforge disasm`: lists the program of a raw EC binary file as EC assembly text.
+// `ecforge disasm`: lists an EC program as EC assembly text.
 #include <memory>
 #include <string>
 
 #include "command.h"
 #include "file_formats.h"
+#include "input.h"
 #include "program.h"
 
 namespace EcforgeCli {
@@ -15,26 +16,27 @@ class DisasmCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand("disasm", "List the program of an EC binary file as EC assembly");
-        sub->add_option("input", input, "Raw EC binary file to read, with or without header")->required();
-        sub->add_option("-o,--output", output, "Assembly file to write (default: the standard output)");
+        sub->add_option(
+               "input", input,
+               "EC program to read: raw or C-array binary, blob header, assembly (\"-\": the standard input)")
+            ->required();
+        output.Register(sub, {FileFormat::kAssembly}, false, "Assembly file to write");
         sub->add_flag("--offsets", offsets, "Put the word offset of each instruction in front of it");
+        AddBlobOption(sub, blob);
         return sub;
     }
 
     void Run() override
     {
-        EpochController::Program const program = LoadProgram(input, FileFormat::kRaw);
-        std::string const text = program.ToAsm("", offsets);
-        if (output.empty()) {
-            WriteStdout(text);
-        } else {
-            WriteOutput(output, [&] { WriteTextFile(output, text); });
-        }
+        Input in(input, blob);
+        CheckBlobOptionUsed(blob, {&in});
+        WriteTextOutput(output.GetPath(), in.GetProgram().ToAsm("", offsets));
     }
 
   private:
     std::string input;
-    std::string output;
+    std::string blob;
+    OutputOptions output;
     bool offsets = false;
 };
 

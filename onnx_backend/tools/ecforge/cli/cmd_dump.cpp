@@ -1,10 +1,13 @@
-// `ecforge dump`: prints the words, relocation table and debug information of a raw EC binary file.
+// `ecforge dump`: prints an EC binary file as objdump prints an object: its headers, or its program with
+// offsets, words and instructions.
 #include <memory>
 #include <string>
 
 #include "binary.h"
 #include "command.h"
 #include "file_formats.h"
+#include "input.h"
+#include "program_dump.h"
 
 namespace EcforgeCli {
 
@@ -15,15 +18,42 @@ class DumpCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand(
-            "dump", "Print the program words, relocation table and debug information of an EC binary file");
-        sub->add_option("input", input, "Raw EC binary file to read, with or without header")->required();
+            "dump",
+            "Print an EC binary file: its program with offsets and words, or its headers and sections");
+        sub->add_option("input", input,
+                        "EC program to read, in any form the tool reads (\"-\": the standard input)")
+            ->required();
+        CLI::Option* headers_flag =
+            sub->add_flag("--headers", headers, "Print the file header fields and the sections instead");
+        sub->add_flag(
+               "--nibbles", nibbles,
+               "Print the older dump instead: first words in binary, relocation table, debug information")
+            ->excludes(headers_flag);
+        AddBlobOption(sub, blob);
         return sub;
     }
 
-    void Run() override { WriteStdout(LoadBinary(input).ToString("")); }
+    void Run() override
+    {
+        Input in(input, blob);
+        CheckBlobOptionUsed(blob, {&in});
+        EpochController::Binary const& binary = in.GetBinary();
+        std::string text;
+        if (headers) {
+            text = HeadersListing(in.GetImage());
+        } else if (nibbles) {
+            text = binary.ToString("");
+        } else {
+            text = ProgramListing(binary);
+        }
+        WriteTextOutput("-", text);
+    }
 
   private:
     std::string input;
+    std::string blob;
+    bool headers = false;
+    bool nibbles = false;
 };
 
 }  // namespace

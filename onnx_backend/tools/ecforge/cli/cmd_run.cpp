@@ -12,7 +12,10 @@
 #include "command.h"
 #include "error_core.h"
 #include "file_formats.h"
+#include "input.h"
 #include "interpreter.h"
+#include "json_forms.h"
+#include "output_file.h"
 
 namespace EcforgeCli {
 
@@ -88,9 +91,9 @@ class RunCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "run", "Run an EC program on the host register model and print the registers that end non-zero");
-        sub->add_option("input", input, "Program to run: assembly (.s) or raw EC binary file (.bin)")
-            ->required()
-            ->check(FormatValidator({FileFormat::kAssembly, FileFormat::kRaw}, "a .s or .bin file"));
+        sub->add_option("input", input,
+                        "EC program to run, in any form the tool reads (\"-\": the standard input)")
+            ->required();
         sub->add_option(
                "--base", base_texts,
                "Base address of a relocation symbol, SYMBOL=ADDRESS (repeatable); values relative to a "
@@ -103,23 +106,37 @@ class RunCommand : public Command {
                     return ParseBase(text, symbol, address);
                 },
                 "SYMBOL=ADDRESS"));
-        sub->add_flag("--trace", trace, "Print every event of the run before the final registers");
+        CLI::Option* trace_flag =
+            sub->add_flag("--trace", trace, "Print every event of the run before the final registers");
+        sub->add_flag("--json", json, "Print the events and the final registers as one JSON document")
+            ->excludes(trace_flag);
+        AddBlobOption(sub, blob);
         sub->callback([this] { CollectBases(); });
         return sub;
     }
 
     void Run() override
     {
-        EpochController::Program const program = LoadProgram(input, FormatOf(input));
+        Input in(input, blob);
+        CheckBlobOptionUsed(blob, {&in});
+        EpochController::Program const& program = in.GetProgram();
+        EpochController::Interpreter interpreter(bases);
+        interpreter.KeepEvents(trace || json);
         EpochController::RunResult result;
         try {
-            result = EpochController::Interpreter(bases).Run(program);
+            result = interpreter.Run(program);
         } catch (BaseError& error) {
-            error.AddMsg("Cannot run '" + input + "'");
+            error.AddMsg("Cannot run '" + in.GetName() + "'");
             throw;
         }
-        WriteStdout((trace ? TraceText(result.events) : std::string()) +
-                    FinalRegistersText(result.registers));
+        if (json) {
+            OutputFile output("-", false);
+            WriteRunJson(result, in, [&output](std::string const& text) { output.Write(text); });
+            output.Commit();
+            return;
+        }
+        WriteTextOutput("-", (trace ? TraceText(result.events) : std::string()) +
+                                 FinalRegistersText(result.registers));
     }
 
   private:
@@ -138,9 +155,11 @@ class RunCommand : public Command {
     }
 
     std::string input;
+    std::string blob;
     std::vector<std::string> base_texts;
     EpochController::Interpreter::RelocBases bases;
     bool trace = false;
+    bool json = false;
 };
 
 }  // namespace

@@ -20,7 +20,13 @@ class Command {
     // Returns the exit status after Run returned normally; a command whose result is a verdict
     // (diff) reports it here.
     virtual int ExitStatus() const { return 0; }
+    // Returns the exit status when Run throws: bad input, or trouble for a command whose verdict
+    // takes the status of bad input (diff).
+    virtual int TroubleStatus() const { return 1; }
 };
+
+// Declares --blob, which chooses the blob of a C source input, on `sub`.
+void AddBlobOption(CLI::App* sub, std::string& blob);
 
 // Returns every subcommand of the tool, in the order the help lists them.
 std::vector<std::unique_ptr<Command>> MakeCommands();
@@ -32,5 +38,6 @@ std::unique_ptr<Command> MakeDumpCommand();
 std::unique_ptr<Command> MakeConvertCommand();
 std::unique_ptr<Command> MakeRunCommand();
 std::unique_ptr<Command> MakeDiffCommand();
+std::unique_ptr<Command> MakeBlobsCommand();
 
 }  // namespace EcforgeCli

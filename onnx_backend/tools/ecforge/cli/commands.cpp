@@ -12,7 +12,15 @@ std::vector<std::unique_ptr<Command>> MakeCommands()
     commands.push_back(MakeConvertCommand());
     commands.push_back(MakeRunCommand());
     commands.push_back(MakeDiffCommand());
+    commands.push_back(MakeBlobsCommand());
     return commands;
+}
+
+void AddBlobOption(CLI::App* sub, std::string& blob)
+{
+    sub->add_option(
+        "--blob", blob,
+        "Blob to read from a C source holding several, such as a blob header: its name or array name");
 }
 
 }  // namespace EcforgeCli

@@ -1,18 +1,16 @@
-// File kinds of the ecforge tool, their validators, program loading, and output writing that leaves nothing
-// behind on failure.
+// Output forms of the ecforge tool: the choice between assembly, raw and C array, the C array's name, and the
+// writing of each form through OutputFile.
 #include "file_formats.h"
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-#include "ec.h"
-
-#include "binary.h"
+#include "binary_file.h"
 #include "error_core.h"
+#include "output_file.h"
+#include "strkit.h"
 
 namespace EcforgeCli {
 
@@ -24,14 +22,77 @@ bool EndsWith(std::string const& text, std::string const& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Tells whether `file_name` is absent or a regular file: the only outputs that may be removed.
-bool IsRemovable(std::string const& file_name)
+struct FormName {
+    FileFormat format;
+    char const* name;
+};
+
+constexpr FormName kFormNames[] = {
+    {FileFormat::kAssembly, "s"},
+    {FileFormat::kRaw, "bin"},
+    {FileFormat::kCSource, "c"},
+};
+
+std::string NameOf(FileFormat format)
 {
-    struct stat info {};
-    if (::stat(file_name.c_str(), &info) != 0) {
-        return true;
+    for (FormName const& form : kFormNames) {
+        if (form.format == format) {
+            return form.name;
+        }
     }
-    return S_ISREG(info.st_mode);
+    return "";
+}
+
+bool IsCKeyword(std::string const& word)
+{
+    static std::set<std::string> const kKeywords{
+        "auto",       "break",      "case",           "char",
+        "const",      "continue",   "default",        "do",
+        "double",     "else",       "enum",           "extern",
+        "float",      "for",        "goto",           "if",
+        "inline",     "int",        "long",           "register",
+        "restrict",   "return",     "short",          "signed",
+        "sizeof",     "static",     "struct",         "switch",
+        "typedef",    "union",      "unsigned",       "void",
+        "volatile",   "while",      "_Alignas",       "_Alignof",
+        "_Atomic",    "_Bool",      "_Complex",       "_Generic",
+        "_Imaginary", "_Noreturn",  "_Static_assert", "_Thread_local",
+        "alignas",    "alignof",    "bool",           "constexpr",
+        "false",      "nullptr",    "static_assert",  "thread_local",
+        "true",       "typeof",     "typeof_unqual",  "_BitInt",
+        "_Decimal32", "_Decimal64", "_Decimal128",    "uint64_t"};
+    return kKeywords.count(word) != 0;
+}
+
+bool IsCIdentifier(std::string const& word)
+{
+    if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) {
+        return false;
+    }
+    for (char const c : word) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stem of an input name: no directory, no extension; a header's blob is its own name.
+std::string StemOf(std::string const& input_name)
+{
+    if (!input_name.empty() && input_name.back() == ')') {
+        std::size_t const open = input_name.rfind('(');
+        if (open != std::string::npos) {
+            return input_name.substr(open + 1, input_name.size() - open - 2);
+        }
+    }
+    if (input_name == "<stdin>") {
+        return "ec_program";
+    }
+    std::size_t const slash = input_name.rfind('/');
+    std::string stem = slash == std::string::npos ? input_name : input_name.substr(slash + 1);
+    std::size_t const dot = stem.rfind('.');
+    return dot == std::string::npos || dot == 0 ? stem : stem.substr(0, dot);
 }
 
 }  // namespace
@@ -50,119 +111,100 @@ FileFormat FormatOf(std::string const& file_name)
     return FileFormat::kUnknown;
 }
 
-CLI::Validator FormatValidator(std::vector<FileFormat> const& accepted, std::string const& description)
+void OutputOptions::Register(CLI::App* sub, std::vector<FileFormat> const& offered, bool required,
+                             std::string const& what)
 {
-    return CLI::Validator(
-        [accepted, description](std::string& file_name) -> std::string {
-            FileFormat const format = FormatOf(file_name);
-            for (FileFormat const ok : accepted) {
-                if (format == ok) {
-                    return "";
-                }
-            }
-            return "'" + file_name + "' is not " + description;
-        },
-        description);
-}
-
-void WriteOutput(std::string const& file_name, std::function<void()> const& write)
-{
-    bool const removable = IsRemovable(file_name);
-    try {
-        write();
-    } catch (BaseError const&) {
-        if (removable && IsRemovable(file_name)) {
-            std::remove(file_name.c_str());
-        }
-        throw;
+    forms = offered;
+    std::vector<std::string> names;
+    for (FileFormat const format : forms) {
+        names.push_back(NameOf(format));
     }
-}
-
-namespace {
-
-// Returns the little-endian 32-bit field at byte `at`.
-uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at)
-{
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-        value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    }
-    return value;
-}
-
-// Reads the first `count` bytes of the file, fewer when it is shorter.
-std::vector<uint8_t> ReadHead(std::string const& file_name, std::size_t count)
-{
-    std::vector<uint8_t> bytes(count);
-    FILE* const file = std::fopen(file_name.c_str(), "rb");
-    if (file == nullptr) {
-        return {};
-    }
-    bytes.resize(std::fread(bytes.data(), 1, count, file));
-    std::fclose(file);
-    return bytes;
-}
-
-}  // namespace
-
-EpochController::Binary LoadBinary(std::string const& file_name)
-{
-    EpochController::Binary binary;
-    std::vector<uint8_t> const head = ReadHead(file_name, EC_FILE_ENTRY_SIZE);
-    if (head.size() < EC_FILE_ENTRY_SIZE ||
-        FieldAt(head, EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
-        binary.FromFile(file_name);
-        return binary;
-    }
-    // A header-less image is the program section alone: magic, word count, words.
-    std::ifstream in(file_name, std::ios::binary);
-    std::vector<uint8_t> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t const words_pos = EC_FIELD_POS(EC_PROGRAM_WORDS_IDX);
-    if (bytes.size() < words_pos) {
-        throw BaseError("Cannot read program size from '" + file_name + "' binary file");
-    }
-    uint32_t const num_words = FieldAt(bytes, EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
-    std::size_t const present = (bytes.size() - words_pos) / EC_FILE_ENTRY_SIZE;
-    for (std::size_t w = 0; w < num_words; ++w) {
-        if (w == present) {
-            throw BaseError("Cannot read program word " + std::to_string(w) + " from '" + file_name +
-                            "' binary file");
-        }
-        binary.AddWord(FieldAt(bytes, words_pos + EC_FIELD_POS(w)));
-    }
-    return binary;
-}
-
-EpochController::Program LoadProgram(std::string const& file_name, FileFormat format)
-{
-    EpochController::Program program;
-    if (format == FileFormat::kAssembly) {
-        program.FromAsm(file_name);
+    std::string const list = StringUtils::Print(names, ", ", " or ");
+    CLI::Option* output = sub->add_option("-o,--output", path, what + " (\"-\": the standard output)");
+    if (required) {
+        output->required();
     } else {
-        program.FromBinary(LoadBinary(file_name));
+        output->capture_default_str();
     }
-    return program;
+    if (forms.size() > 1) {
+        sub->add_option("-O,--output-format", form_text,
+                        "Form of the output when its name does not tell: " + list)
+            ->check(CLI::IsMember(names));
+    }
+    if (std::find(forms.begin(), forms.end(), FileFormat::kCSource) != forms.end()) {
+        sub->add_option("--array-name", array_name,
+                        "Name of the C array (default: after the output file, or the input for \"-\")");
+    }
+    sub->parse_complete_callback([this] { Resolve(); });
 }
 
-void WriteTextFile(std::string const& file_name, std::string const& text)
+void OutputOptions::Resolve()
 {
-    FILE* const file = std::fopen(file_name.c_str(), "w");
-    if (file == nullptr) {
-        throw BaseError("Cannot open file '" + file_name + "'");
+    for (FormName const& named : kFormNames) {
+        if (form_text == named.name) {
+            form = named.format;
+            return;
+        }
     }
-    bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bool const closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        throw BaseError("Cannot write to file '" + file_name + "'");
+    FileFormat const by_name = FormatOf(path);
+    if (std::find(forms.begin(), forms.end(), by_name) != forms.end()) {
+        form = by_name;
+        return;
     }
+    if (forms.size() == 1) {
+        form = forms.front();
+        return;
+    }
+    std::vector<std::string> names;
+    for (FileFormat const format : forms) {
+        names.push_back(NameOf(format));
+    }
+    throw CLI::ValidationError("--output", "the name '" + path +
+                                               "' does not tell the form of the output: give -O " +
+                                               StringUtils::Print(names, ", -O ", " or -O "));
 }
 
-void WriteStdout(std::string const& text)
+void OutputOptions::WriteImage(std::vector<uint8_t> const& image, std::string const& input_name) const
 {
-    bool const written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (!written || std::fflush(stdout) != 0) {
-        throw BaseError("Cannot write to the standard output");
+    if (form == FileFormat::kRaw) {
+        OutputFile output(path, true);
+        output.Write(reinterpret_cast<char const*>(image.data()), image.size());
+        output.Commit();
+        return;
     }
+    std::string name = array_name;
+    if (name.empty()) {
+        std::string const stem = path == "-"            ? StemOf(input_name)
+                                 : EndsWith(path, ".c") ? path.substr(0, path.size() - 2)
+                                                        : path;
+        // The name Binary::ToFile gives a ".c" file, so the tool and the library agree.
+        name = StringUtils::ConvertToId(stem);
+    }
+    if (!IsCIdentifier(name)) {
+        throw BaseError("Cannot name the C array " +
+                        (array_name.empty() ? "after '" + path + "': '" + name + "'" : "'" + name + "'") +
+                        " is not a C identifier; choose a name with --array-name");
+    }
+    if (IsCKeyword(name)) {
+        throw BaseError("Cannot name the C array '" + name +
+                        "': it is a C keyword; choose a name with --array-name");
+    }
+    if (image.empty() || image.size() % 4 != 0) {
+        throw BaseError("Cannot write '" + input_name + "' as a C array: its image of " +
+                        std::to_string(image.size()) + " bytes is not a whole number of 32-bit fields");
+    }
+    EpochController::BinaryFile file(image.size());
+    file.Write(image);
+    std::ostringstream text;
+    file.SaveC(name, "const", true, true, false, text);
+    WriteTextOutput(path, text.str());
+}
+
+void WriteTextOutput(std::string const& path, std::string const& text)
+{
+    OutputFile output(path, false);
+    output.Write(text);
+    output.Commit();
 }
 
 }  // namespace EcforgeCli

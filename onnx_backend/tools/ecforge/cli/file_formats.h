@@ -1,14 +1,12 @@
-// File kinds of the ecforge tool chosen by extension, their option validators, and output that is kept only
-// on success.
+// Output forms of the ecforge tool: chosen by -O or by the output's extension, and written through
+// OutputFile.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
-
-#include "binary.h"
-#include "program.h"
 
 namespace EcforgeCli {
 
@@ -23,25 +21,36 @@ enum class FileFormat {
 // writer decides between ".bin" and ".c").
 FileFormat FormatOf(std::string const& file_name);
 
-// Returns a validator that accepts file names whose format is one of `accepted`; `description`
-// names them in the usage message.
-CLI::Validator FormatValidator(std::vector<FileFormat> const& accepted, std::string const& description);
+// The output options of a subcommand: -o/--output, -O/--output-format and, when C arrays are
+// offered, --array-name.
+class OutputOptions {
+  public:
+    // Declares the options on `sub`, offering `forms`. Without `required`, the output defaults to
+    // the standard output ("-").
+    void Register(CLI::App* sub, std::vector<FileFormat> const& forms, bool required,
+                  std::string const& what);
 
-// Runs `write`, which creates `file_name`. When it throws, the partial output is removed
-// (regular files only, never a device) and the error goes on.
-void WriteOutput(std::string const& file_name, std::function<void()> const& write);
+    std::string const& GetPath() const { return path; }
+    // Returns the chosen form: -O, else the output's extension, else the only form offered.
+    FileFormat GetForm() const { return form; }
 
-// Reads a raw EC binary file, or a header-less program image such as `asm --no-header` writes.
-EpochController::Binary LoadBinary(std::string const& file_name);
+    // Writes `image` as a raw file or a C array, as the form says; the C array is named by
+    // --array-name, else after the output file as Binary::ToFile names it, else after
+    // `input_name`. Throws a BaseError, leaving no output, for a name that is no C identifier.
+    void WriteImage(std::vector<uint8_t> const& image, std::string const& input_name) const;
 
-// Reads a program from an assembly file or a raw EC binary file (with or without header), by
-// the format of its name.
-EpochController::Program LoadProgram(std::string const& file_name, FileFormat format);
+  private:
+    // Chooses the form once the command line is parsed; throws a CLI::ValidationError.
+    void Resolve();
 
-// Writes `text` to `file_name`, replacing it; throws a BaseError when it cannot be written whole.
-void WriteTextFile(std::string const& file_name, std::string const& text);
+    std::vector<FileFormat> forms;
+    std::string path = "-";
+    std::string form_text;
+    std::string array_name;
+    FileFormat form = FileFormat::kUnknown;
+};
 
-// Writes `text` to the standard output; throws a BaseError when it cannot be written whole.
-void WriteStdout(std::string const& text);
+// Writes `text` to `path` ("-": the standard output) through OutputFile.
+void WriteTextOutput(std::string const& path, std::string const& text);
 
 }  // namespace EcforgeCli

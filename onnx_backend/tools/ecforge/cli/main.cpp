@@ -1,6 +1,11 @@
-// Entry point of the ecforge tool: assembles, disassembles, dumps and converts Epoch Controller programs.
+// Entry point of the ecforge tool: assembles, disassembles, dumps, converts, runs and compares Epoch
+// Controller programs.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,30 +13,37 @@
 #include <CLI/CLI.hpp>
 
 #include "command.h"
+#include "diagnostics.h"
 #include "ecforge_version.h"
+#include "output_file.h"
 #include "error_core.h"
 
 namespace {
 
 constexpr int kExitSuccess = 0;
-constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
-// The one place where input errors reach the user: the full report on the standard error.
-int ReportInputError(BaseError const& error)
+void Report(std::string const& report)
 {
-    std::string const report = error.ToString();
-    std::fprintf(stderr, "%s\n", report.c_str());
-    return kExitBadInput;
+    std::fputs(report.c_str(), stderr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Epoch Controller assembler: builds, lists and converts EC programs", "ecforge"};
+    CLI::App app{"Epoch Controller assembler: builds, lists, converts, runs and compares EC programs",
+                 "ecforge"};
     app.set_version_flag("--version", std::string("ecforge ") + EpochController::Version());
     app.require_subcommand(1);
+    app.fallthrough();
+    std::string color_name = "auto";
+    std::map<std::string, EcforgeCli::ColorMode> const color_modes{{"auto", EcforgeCli::ColorMode::kAuto},
+                                                                   {"always", EcforgeCli::ColorMode::kAlways},
+                                                                   {"never", EcforgeCli::ColorMode::kNever}};
+    app.add_option("--color", color_name, "Colour the error reports: auto (on a terminal), always or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}))
+        ->type_name("WHEN");
 
     // Declare every subcommand with its options.
     std::vector<std::unique_ptr<EcforgeCli::Command>> commands = EcforgeCli::MakeCommands();
@@ -47,13 +59,20 @@ int main(int argc, char** argv)
         return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
     }
 
-    // Run the chosen subcommand; bad input is reported once.
+    // Run the chosen subcommand; bad input, and running out of memory on a huge one, are reported
+    // here and only here.
+    bool const color = EcforgeCli::UseColor(color_modes.at(color_name));
+    EcforgeCli::InstallOutputCleanup();
     for (auto const& [sub, command] : registered) {
         if (sub->parsed()) {
             try {
                 command->Run();
             } catch (BaseError const& error) {
-                return ReportInputError(error);
+                Report(EcforgeCli::RenderError(error, color));
+                return command->TroubleStatus();
+            } catch (std::bad_alloc const&) {
+                Report(EcforgeCli::RenderError(std::strerror(ENOMEM), color));
+                return command->TroubleStatus();
             }
             return command->ExitStatus();
         }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "binary.h"
+
 namespace EpochController::test {
 
 // A fresh directory for one test, removed with everything in it afterwards.
@@ -96,6 +98,19 @@ inline std::vector<uint8_t> FieldBytes(std::vector<uint32_t> const& fields)
         }
     }
     return bytes;
+}
+
+// The worked example of the file format: five words with the identifier "a" at the word offsets 1
+// and 3, a file of 76 bytes.
+inline EpochController::Binary WorkedExample()
+{
+    EpochController::Binary binary;
+    for (uint32_t const word : {0x10u, 0x20u, 0x30u, 0x40u, 0x50u}) {
+        binary.AddWord(word);
+    }
+    binary.AddReloc("a", 1);
+    binary.AddReloc("a", 3);
+    return binary;
 }
 
 // Returns the text of a golden file of the test data.

@@ -22,6 +22,7 @@ using test::Golden;
 using test::ReadBytes;
 using test::ReadText;
 using test::TempDir;
+using test::WorkedExample;
 using test::WriteBytes;
 using ::testing::HasSubstr;
 
@@ -32,18 +33,6 @@ std::string MessageOf(BaseError const& error)
         text += text.empty() ? msg : "|" + msg;
     }
     return text;
-}
-
-// Five words with the identifier "a" at the word offsets 1 and 3.
-Binary WorkedExample()
-{
-    Binary binary;
-    for (uint32_t const word : {0x10u, 0x20u, 0x30u, 0x40u, 0x50u}) {
-        binary.AddWord(word);
-    }
-    binary.AddReloc("a", 1);
-    binary.AddReloc("a", 3);
-    return binary;
 }
 
 std::vector<uint8_t> WorkedExampleBytes()

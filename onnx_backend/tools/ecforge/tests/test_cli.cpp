@@ -1,9 +1,9 @@
 // Tests of the ecforge command-line tool: runs the built executable on small files and compares with golden
 // output.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ecforge_version.h"
-#include "io_test_support.h"
+#include "cli_test_support.h"
 
 namespace {
 
@@ -28,13 +28,9 @@ std::string CliData(std::string const& name)
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/cli/" + name;
 }
 
-struct RunResult {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = EpochController::test::ToolOutcome;
 
-// Runs the tool inside `dir` with `args`, so that the reports name files relative to it.
+// Runs the tool inside its own directory, so that the reports name files relative to it.
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -44,22 +40,15 @@ class CliTest : public ::testing::Test {
         }
     }
 
+    // Runs `ecforge args`, its standard output going to `stdout_target` when one is given.
     RunResult Run(std::string const& args, std::string const& stdout_target = "")
     {
-        std::string const out_file = stdout_target.empty() ? dir.File("stdout.txt") : stdout_target;
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
-                                    out_file + "' 2> '" + dir.File("stderr.txt") + "'";
-        int const status = std::system(command.c_str());
-        RunResult result;
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = stdout_target.empty() ? ReadText(out_file) : "";
-        result.err = ReadText(dir.File("stderr.txt"));
-        return result;
+        return dir.Run("ecforge " + args + (stdout_target.empty() ? "" : " > '" + stdout_target + "'"));
     }
 
-    bool Exists(std::string const& name) const { return ::access(dir.File(name).c_str(), F_OK) == 0; }
+    bool Exists(std::string const& name) const { return dir.Exists(name); }
 
-    TempDir dir;
+    EpochController::test::ToolShell dir;
 };
 
 TEST_F(CliTest, AssemblyRoundTripsThroughABinaryFile)
@@ -87,7 +76,10 @@ TEST_F(CliTest, ListingsDumpsAndCArraysMatchTheGoldenFiles)
     };
     std::vector<Row> const rows{
         {"disasm program.bin --offsets", "program_offsets.s.golden"},
-        {"dump program.bin", "program.dump.golden"},
+        {"dump program.bin --nibbles", "program.dump.golden"},
+        {"dump program.bin", "program.listing.golden"},
+        {"dump program.bin --headers", "program.headers.golden"},
+        {"dump plain.s --headers", "plain.headers.golden"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.args);
@@ -130,23 +122,29 @@ TEST_F(CliTest, HeaderlessImageWhenNothingNeedsTheHeader)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadBytes(dir.File("plain.bin")), FieldBytes({0xCA057A7A, 6, 0x1D, 0x04040063, 1, 2, 3, 0x0C}));
 
+    EXPECT_EQ(Run("dump plain.bin --headers").out, ReadText(CliData("plain_headerless.headers.golden")));
+
     // The header-less image reads back like a complete file.
     RunResult const listed = Run("disasm plain.bin");
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
     EXPECT_EQ(listed.out, "label 0x0\nburstwriteinc 1 4 0x1 0x2 0x3\nirq 0x0\n");
-    EXPECT_EQ(Run("convert plain.bin -o plain_with_header.bin").exit_code, 0);
+    // asm lays the image out again, with its header; convert copies it as it is.
+    EXPECT_EQ(Run("asm plain.bin -o plain_with_header.bin").exit_code, 0);
     EXPECT_EQ(ReadBytes(dir.File("plain_with_header.bin")),
               FieldBytes({0xECBF0020, 0, 0, 16, 0xCA057A7A, 6, 0x1D, 0x04040063, 1, 2, 3, 0x0C}));
     EXPECT_EQ(Run("dump plain.bin").out, Run("dump plain_with_header.bin").out);
+    EXPECT_EQ(Run("convert plain.bin -o plain_copy.bin").exit_code, 0);
+    EXPECT_EQ(ReadBytes(dir.File("plain_copy.bin")), ReadBytes(dir.File("plain.bin")));
 
     std::vector<uint8_t> cut = ReadBytes(dir.File("plain.bin"));
     cut.resize(cut.size() - 8);
     WriteBytes(dir.File("cut.bin"), cut);
     RunResult const truncated = Run("disasm cut.bin");
     EXPECT_EQ(truncated.exit_code, 1);
-    EXPECT_EQ(truncated.err, "Cannot read program word 4 from 'cut.bin' binary file (pos 0)\n");
+    EXPECT_EQ(truncated.err, "ecforge: error: Cannot read program word 4 from 'cut.bin' binary file\n");
     WriteBytes(dir.File("short.bin"), FieldBytes({0xCA057A7A}));
-    EXPECT_EQ(Run("dump short.bin").err, "Cannot read program size from 'short.bin' binary file (pos 0)\n");
+    EXPECT_EQ(Run("dump short.bin").err,
+              "ecforge: error: Cannot read program size from 'short.bin' binary file\n");
 
     RunResult const kept = Run("asm program.s --no-header -o program.bin");
     EXPECT_EQ(kept.exit_code, 0);
@@ -168,21 +166,18 @@ TEST_F(CliTest, BadInputIsReportedOnceWithExitCodeOne)
         std::string err;
     };
     std::vector<Row> const rows{
-        {"asm bad_operand.s -o out.bin",
-         "Invalid IP id '70': Allowed values are between 0 and 63 included (pos 8)\n"
-         " > write 70 5 0x1\n"
-         "           ^\n"},
-        {"asm bad_mnemonic.s -o out.c",
-         "Error parsing Epoch Controller assembly file (file 'bad_mnemonic.s', line 4, col 4):\n"
-         "Cannot decode instruction\n"
-         " > foo 1 2\n"
-         "      ^\n"},
-        {"disasm cut.bin -o out.s", "Cannot read program word 28 from 'cut.bin' binary file (pos 0)\n"},
-        {"dump missing.bin", "Cannot open file 'missing.bin' (pos 0)\n"},
-        {"disasm program.s", "Epoch Controller 'program.s' binary file is invalid (pos 0)\n"},
-        {"asm a_directory -o out.bin",
-         "Error parsing Epoch Controller assembly file (pos 0):\nCannot read file 'a_directory'\n"},
-        {"dump a_directory", "Cannot read from 'a_directory' binary file (pos 0)\n"},
+        {"asm bad_operand.s -o out.bin", "ecforge: bad_operand.s:3:7: error: Invalid IP id '70': Allowed "
+                                         "values are between 0 and 63 included\n"
+                                         "write 70 5 0x1\n"
+                                         "      ^\n"},
+        {"asm bad_mnemonic.s -o out.c", "ecforge: bad_mnemonic.s:4:1: error: Cannot decode instruction\n"
+                                        "foo 1 2\n"
+                                        "^\n"},
+        {"disasm cut.bin -o out.s",
+         "ecforge: error: Cannot read program word 28 from 'cut.bin' binary file\n"},
+        {"dump missing.bin", "ecforge: error: Cannot open file 'missing.bin': No such file or directory\n"},
+        {"asm a_directory -o out.bin", "ecforge: error: Cannot read file 'a_directory': Is a directory\n"},
+        {"dump a_directory", "ecforge: error: Cannot read file 'a_directory': Is a directory\n"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.args);
@@ -209,22 +204,24 @@ TEST_F(CliTest, WriteFailuresAreReported)
     ASSERT_EQ(Run("asm program.s -o program.bin").exit_code, 0);
     RunResult const to_device = Run("disasm program.bin -o /dev/full");
     EXPECT_EQ(to_device.exit_code, 1);
-    EXPECT_EQ(to_device.err, "Cannot write to file '/dev/full' (pos 0)\n");
+    EXPECT_EQ(to_device.err, "ecforge: error: Cannot write to file '/dev/full': No space left on device\n");
     EXPECT_EQ(::access("/dev/full", F_OK), 0);
 
     RunResult const to_stdout = Run("dump program.bin", "/dev/full");
     EXPECT_EQ(to_stdout.exit_code, 1);
-    EXPECT_EQ(to_stdout.err, "Cannot write to the standard output (pos 0)\n");
+    EXPECT_EQ(to_stdout.err,
+              "ecforge: error: Cannot write to the standard output: No space left on device\n");
 
     RunResult const missing_dir = Run("asm program.s -o no/such/dir.bin");
     EXPECT_EQ(missing_dir.exit_code, 1);
-    EXPECT_EQ(missing_dir.err, "Cannot open file 'no/such/dir.bin' (pos 0)\n");
+    EXPECT_EQ(missing_dir.err,
+              "ecforge: error: Cannot open file 'no/such/dir.bin': No such file or directory\n");
 }
 
 TEST_F(CliTest, WrongUsageExitsWithTwo)
 {
     for (std::string const args : {"", "frobnicate", "asm program.s", "asm program.s -o out.h",
-                                   "asm -o out.bin", "convert program.c -o out.s",
+                                   "asm -o out.bin", "convert program.s -o out", "disasm program.s -O bin",
                                    "convert program.s -o out.txt", "disasm program.bin --bogus", "dump"}) {
         SCOPED_TRACE(args);
         RunResult const result = Run(args);
@@ -244,20 +241,50 @@ TEST_F(CliTest, HelpAndVersion)
 
     RunResult const help = Run("--help");
     EXPECT_EQ(help.exit_code, 0);
-    for (std::string const sub : {"asm", "disasm", "dump", "convert"}) {
-        EXPECT_THAT(help.out, HasSubstr("\n  " + sub + " "));
+    // Every subcommand is listed on one line with what it does.
+    for (std::string const sub : {"asm", "disasm", "dump", "convert", "run", "diff", "blobs"}) {
+        EXPECT_THAT(help.out, ::testing::ContainsRegex("\n  " + sub + " +[A-Z][^\n]+\n"));
     }
     struct Row {
         std::string sub;
         std::string option;
     };
-    for (Row const& row : {Row{"asm", "--no-header"}, Row{"asm", "--optimize"}, Row{"disasm", "--offsets"},
-                           Row{"dump", "input"}, Row{"convert", "--output"}}) {
+    for (Row const& row :
+         {Row{"asm", "--no-header"}, Row{"asm", "--optimize"}, Row{"disasm", "--offsets"},
+          Row{"dump", "--headers"}, Row{"dump", "--nibbles"}, Row{"convert", "--output-format"},
+          Row{"convert", "--array-name"}, Row{"run", "--json"}, Row{"diff", "--all"}, Row{"blobs", "--json"},
+          Row{"disasm", "--blob"}}) {
         SCOPED_TRACE(row.sub);
         RunResult const result = Run(row.sub + " --help");
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_THAT(result.out, HasSubstr("Usage: ecforge " + row.sub));
         EXPECT_THAT(result.out, HasSubstr(row.option));
+    }
+}
+
+// The bash completion offers every option that the help of each subcommand lists.
+TEST_F(CliTest, BashCompletionKnowsEveryOption)
+{
+    std::string const completion =
+        ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/../../cli/ecforge.bash-completion");
+    ASSERT_THAT(completion, HasSubstr("complete -o filenames -F _ecforge ecforge"));
+    for (std::string const sub : {"asm", "disasm", "dump", "convert", "run", "diff", "blobs"}) {
+        SCOPED_TRACE(sub);
+        EXPECT_THAT(completion, HasSubstr("\n    " + sub + ") options=\"--help"));
+        std::string const help = Run(sub + " --help").out;
+        for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < help.size() &&
+                   (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-')) {
+                ++end;
+            }
+            std::string const option = help.substr(at, end - at);
+            if (option.size() > 2 && option != "--help") {
+                bool const offered = completion.find(option + " ") != std::string::npos ||
+                                     completion.find(option + "\"") != std::string::npos;
+                EXPECT_TRUE(offered) << option;
+            }
+        }
     }
 }
 

@@ -1,14 +1,12 @@
 // Tests of the run and diff subcommands of the ecforge tool: golden outputs, exit codes and reports.
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "cli_test_support.h"
 
 namespace {
 
@@ -21,11 +19,7 @@ std::string Data(std::string const& name)
     return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
 }
 
-struct ToolResult {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
+using ToolResult = EpochController::test::ToolOutcome;
 
 // Runs the tool inside a temporary directory holding copies of the test programs, so that the
 // reports name files relative to it.
@@ -38,19 +32,9 @@ class RunDiffTest : public ::testing::Test {
         }
     }
 
-    ToolResult Tool(std::string const& args)
-    {
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
-                                    dir.File("stdout.txt") + "' 2> '" + dir.File("stderr.txt") + "'";
-        int const status = std::system(command.c_str());
-        ToolResult result;
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadText(dir.File("stdout.txt"));
-        result.err = ReadText(dir.File("stderr.txt"));
-        return result;
-    }
+    ToolResult Tool(std::string const& args) { return dir.Run("ecforge " + args); }
 
-    TempDir dir;
+    EpochController::test::ToolShell dir;
 };
 
 TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace)
@@ -92,11 +76,11 @@ TEST_F(RunDiffTest, ABlobAndItsOptimisedBinaryAreEquivalent)
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(RunDiffTest, DiffNamesTheFirstDifferenceAndExitsWithOne)
+TEST_F(RunDiffTest, DiffListsTheDifferencesWithTheirLinesAndExitsWithOne)
 {
     ToolResult const result = Tool("diff interp_blob.s interp_swapped.s");
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, ReadText(Data("interp_diff_swapped.golden")));
+    EXPECT_EQ(result.out, ReadText(Data("interp_diff_swapped_lines.golden")));
     EXPECT_EQ(result.err, "");
 }
 
@@ -104,25 +88,27 @@ TEST_F(RunDiffTest, BadInputIsReportedWithExitCodeOne)
 {
     struct Row {
         std::string args;
+        int exit_code;
         std::string err;
     };
     std::vector<Row> const rows{
-        {"run interp_bad_register.s",
-         "Cannot run 'interp_bad_register.s' (pos 0):\n"
-         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2:\n"
+        {"run interp_bad_register.s", 1,
+         "ecforge: error: Cannot run 'interp_bad_register.s': "
+         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2: "
          "Register 1024 of unit 2 is outside the register space (registers 0 to 1023)\n"},
-        {"diff interp_blob.s interp_bad_register.s",
-         "Cannot run 'interp_bad_register.s' (pos 0):\n"
-         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2:\n"
+        // diff tells trouble from a difference as diff and cmp do.
+        {"diff interp_blob.s interp_bad_register.s", 2,
+         "ecforge: error: Cannot run 'interp_bad_register.s': "
+         "Cannot execute the instruction at word offset 1: burstwriteinc 2 1023 0x1 0x2: "
          "Register 1024 of unit 2 is outside the register space (registers 0 to 1023)\n"},
-        {"diff missing.bin interp_blob.s", "Cannot open file 'missing.bin' (pos 0)\n"},
-        {"run missing.s",
-         "Error parsing Epoch Controller assembly file (pos 0):\nCannot open file 'missing.s'\n"},
+        {"diff missing.bin interp_blob.s", 2,
+         "ecforge: error: Cannot open file 'missing.bin': No such file or directory\n"},
+        {"run missing.s", 1, "ecforge: error: Cannot open file 'missing.s': No such file or directory\n"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.args);
         ToolResult const result = Tool(row.args);
-        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.exit_code, row.exit_code);
         EXPECT_EQ(result.err, row.err);
         EXPECT_EQ(result.out, "");
     }
@@ -136,7 +122,6 @@ TEST_F(RunDiffTest, WrongUsageExitsWithTwo)
     };
     std::vector<Row> const rows{
         {"run", "input is required"},
-        {"run interp_blob.c", "'interp_blob.c' is not a .s or .bin file"},
         {"run interp_blob.s --base AXISRAM1", "'AXISRAM1' is not SYMBOL=ADDRESS"},
         {"run interp_blob.s --base =0x10", "'=0x10' is not SYMBOL=ADDRESS"},
         {"run interp_blob.s --base AXISRAM1=0x100000000",
@@ -147,7 +132,7 @@ TEST_F(RunDiffTest, WrongUsageExitsWithTwo)
         {"run interp_blob.s --base A=1 --base A=2", "relocation symbol 'A' is given more than once"},
         {"run interp_blob.s --bogus", "--bogus"},
         {"diff interp_blob.s", "b is required"},
-        {"diff interp_blob.s interp_swapped.txt", "'interp_swapped.txt' is not a .s or .bin file"},
+        {"run interp_blob.s --trace --json", "excludes"},
         {"diff interp_blob.s interp_swapped.s interp_blob.s", "interp_blob.s"},
     };
     for (Row const& row : rows) {

@@ -1,15 +1,13 @@
 // Writes that fail in the ecforge tool: every subcommand that writes to a full device, to a path that
 // cannot be created or to a full standard output reports it and exits with the bad-input code.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "cli_test_support.h"
 
 namespace {
 
@@ -17,10 +15,7 @@ using EpochController::test::ReadText;
 using EpochController::test::TempDir;
 using EpochController::test::WriteText;
 
-struct Outcome {
-    int exit_code = -1;
-    std::string err;
-};
+using Outcome = EpochController::test::ToolOutcome;
 
 class CliWriteFailureTest : public ::testing::Test {
   protected:
@@ -37,16 +32,10 @@ class CliWriteFailureTest : public ::testing::Test {
     // Runs the tool inside the test directory with its standard output sent to `out`.
     Outcome Run(std::string const& args, std::string const& out)
     {
-        std::string const command = "cd '" + dir.Path() + "' && '" + ECFORGE_CLI_PATH + "' " + args + " > '" +
-                                    out + "' 2> '" + dir.File("err.txt") + "'";
-        int const status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.err = ReadText(dir.File("err.txt"));
-        return outcome;
+        return dir.Run("ecforge " + args + " > '" + out + "'");
     }
 
-    TempDir dir;
+    EpochController::test::ToolShell dir;
 };
 
 TEST_F(CliWriteFailureTest, FailedWritesExitWithTheBadInputCode)
@@ -57,18 +46,29 @@ TEST_F(CliWriteFailureTest, FailedWritesExitWithTheBadInputCode)
         std::string err;
     };
     std::vector<Row> const rows{
-        {"asm program.s -o full.bin", "", "Cannot write to file 'full.bin' (pos 0)\n"},
-        {"asm program.s -o full.c", "", "Cannot write to file 'full.c' (pos 0)\n"},
-        {"asm program.s -o plain/x.bin", "", "Cannot open file 'plain/x.bin' (pos 0)\n"},
-        {"asm program.s -o plain/x.c", "", "Cannot open file 'plain/x.c' (pos 0)\n"},
-        {"convert program.s -o full.s", "", "Cannot write to file 'full.s' (pos 0)\n"},
-        {"convert program.bin -o full.bin", "", "Cannot write to file 'full.bin' (pos 0)\n"},
-        {"convert program.bin -o full.c", "", "Cannot write to file 'full.c' (pos 0)\n"},
-        {"convert program.bin -o plain/x.s", "", "Cannot open file 'plain/x.s' (pos 0)\n"},
-        {"disasm program.bin -o full.s", "", "Cannot write to file 'full.s' (pos 0)\n"},
-        {"disasm program.bin -o plain/x.s", "", "Cannot open file 'plain/x.s' (pos 0)\n"},
-        {"disasm program.bin", "/dev/full", "Cannot write to the standard output (pos 0)\n"},
-        {"dump program.bin", "/dev/full", "Cannot write to the standard output (pos 0)\n"},
+        {"asm program.s -o full.bin", "",
+         "ecforge: error: Cannot write to file 'full.bin': No space left on device\n"},
+        {"asm program.s -o full.c", "",
+         "ecforge: error: Cannot write to file 'full.c': No space left on device\n"},
+        {"asm program.s -o plain/x.bin", "",
+         "ecforge: error: Cannot open file 'plain/x.bin': Not a directory\n"},
+        {"asm program.s -o plain/x.c", "", "ecforge: error: Cannot open file 'plain/x.c': Not a directory\n"},
+        {"convert program.s -o full.s", "",
+         "ecforge: error: Cannot write to file 'full.s': No space left on device\n"},
+        {"convert program.bin -o full.bin", "",
+         "ecforge: error: Cannot write to file 'full.bin': No space left on device\n"},
+        {"convert program.bin -o full.c", "",
+         "ecforge: error: Cannot write to file 'full.c': No space left on device\n"},
+        {"convert program.bin -o plain/x.s", "",
+         "ecforge: error: Cannot open file 'plain/x.s': Not a directory\n"},
+        {"disasm program.bin -o full.s", "",
+         "ecforge: error: Cannot write to file 'full.s': No space left on device\n"},
+        {"disasm program.bin -o plain/x.s", "",
+         "ecforge: error: Cannot open file 'plain/x.s': Not a directory\n"},
+        {"disasm program.bin", "/dev/full",
+         "ecforge: error: Cannot write to the standard output: No space left on device\n"},
+        {"dump program.bin", "/dev/full",
+         "ecforge: error: Cannot write to the standard output: No space left on device\n"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.args);

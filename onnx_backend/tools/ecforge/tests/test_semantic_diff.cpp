@@ -1,5 +1,7 @@
 // Tests of the semantic comparison: reports of each kind of difference, and the optimiser checked against it
 // on random programs.
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -158,6 +160,51 @@ TEST(SemanticDiff, ComparesFinalStatesToo)
     EXPECT_EQ(difference.kind, SemanticDifference::Kind::kFinalState);
     EXPECT_EQ(SemanticDiffReport(difference, a, "a.s", "b.s"),
               "The programs differ in the final value of unit 4 register 9:\n  a.s: 0x1\n  b.s: 0x5\n");
+}
+
+TEST(SemanticDiff, VisitsEveryDifferenceInTheOrderOfTheFirst)
+{
+    RunResult const a = Interpreter().Run(ProgramOf(
+        {"write 3 1 0x1", "write 3 2 0x2", "label 0x1", "write 3 3 0x3", "irq 0x0", "write 3 4 0x4"}));
+    RunResult const b = Interpreter().Run(
+        ProgramOf({"write 3 1 0x9", "write 3 2 0x2", "label 0x2", "write 3 3 0x3", "write 3 5 0x5"}));
+    std::vector<std::string> seen;
+    ForEachDifference(a, b, [&](SemanticDifference const& difference) {
+        seen.push_back(SemanticDiffReport(difference, a, "a.s", "b.s"));
+        return true;
+    });
+    std::vector<std::string> const expected{
+        "The programs differ at unit 3 register 1: write 1 of that register before the first event\n"
+        "  a.s: 0x1 from the write at word 0\n  b.s: 0x9 from the write at word 0\n",
+        "The programs differ at event 1:\n  a.s: word 4: label 0x1\n  b.s: word 4: label 0x2\n",
+        "The programs differ at unit 3 register 5: write 1 of that register after event 1 (label 0x1)\n"
+        "  a.s: no such write (the register is written 0 times there)\n  b.s: 0x5 from the write at word 7\n",
+        "The programs differ at event 2:\n  a.s: word 7: irq 0x0\n  b.s: none (the run ends after 1 event)\n",
+        "The programs differ in the final value of unit 3 register 1:\n  a.s: 0x1\n  b.s: 0x9\n",
+        "The programs differ in the final value of unit 3 register 4:\n  a.s: 0x4\n  b.s: 0x0\n",
+        "The programs differ in the final value of unit 3 register 5:\n  a.s: 0x0\n  b.s: 0x5\n",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(SemanticDiffReport(CompareRuns(a, b), a, "a.s", "b.s"), expected.front());
+
+    unsigned calls = 0;
+    ForEachDifference(a, b, [&](SemanticDifference const&) { return ++calls < 2; });
+    EXPECT_EQ(calls, 2u);
+}
+
+TEST(SemanticDiff, FirstDifferenceOfTheExampleProgramsMatchesTheGoldenReport)
+{
+    std::string const data = std::string(ECFORGE_IO_TEST_DATA_DIR) + "/";
+    Program a;
+    Program b;
+    a.FromAsm(data + "interp_blob.s");
+    b.FromAsm(data + "interp_swapped.s");
+    RunResult const run_a = Interpreter().Run(a);
+    RunResult const run_b = Interpreter().Run(b);
+    std::ifstream golden(data + "interp_diff_swapped.golden");
+    std::string const expected((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(SemanticDiffReport(CompareRuns(run_a, run_b), run_a, "interp_blob.s", "interp_swapped.s"),
+              expected);
 }
 
 // Random programs of the shape the recorder produces: runs of full writes to a few units and

@@ -1,0 +1,74 @@
+// The inputs of the ecforge tool: each read once into memory, its form told by its content (by its name
+// where the content does not say), and decoded on demand into an image, a binary or a program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asm_source_reader.h"
+#include "binary.h"
+#include "diagnostics.h"
+#include "program.h"
+
+namespace EcforgeCli {
+
+enum class InputForm {
+    kAssembly,  // EC assembly text
+    kBinary,    // raw EC binary file, with or without header
+    kCSource,   // C source holding images as uint64_t arrays: SaveC's file, a blob header
+};
+
+// Returns the name of `path` in messages: "<stdin>" for "-", else the path.
+std::string DisplayName(std::string const& path);
+
+// Returns the bytes of the file `path` ("-": the standard input), read to its end in one pass, so
+// that pipes and FIFOs work; throws a BaseError with the system's reason.
+std::string ReadWholeFile(std::string const& path);
+
+// Returns the form of `content` read from `path`: binary by its magic, assembly or C by its first
+// token, else by the extension of `path`.
+InputForm DetectForm(std::string const& content, std::string const& path);
+
+class Input {
+  public:
+    // Reads `path` and tells its form. For a C source, `blob` chooses the image (required when it
+    // holds more than one).
+    Input(std::string const& path, std::string const& blob);
+
+    // Returns the name for messages: the path, "<stdin>" for "-", and "(blob)" after a header's name.
+    std::string const& GetName() const { return name; }
+    InputForm GetForm() const { return form; }
+
+    // Returns the EC binary image: as read, or assembled with its file header.
+    std::vector<uint8_t> const& GetImage();
+    // Returns the image decoded, or the program assembled.
+    EpochController::Binary const& GetBinary();
+    // Returns the program, decoded or as read.
+    EpochController::Program const& GetProgram();
+    // Returns the program for the caller to change; the input no longer holds it.
+    EpochController::Program TakeProgram();
+
+    // Returns "name:line" for the instruction at `word_offset` of an assembly input, else the name.
+    std::string Locate(uint32_t word_offset) const;
+    // Returns the one-based line of the instruction at `word_offset`, or 0 when unknown.
+    unsigned LineOf(uint32_t word_offset) const;
+
+  private:
+    // Runs `decode`, putting this input's name on an error that does not say where it is.
+    template <class F>
+    void Decoding(F const& decode) const;
+
+    std::string path;
+    std::string name;
+    InputForm form;
+    std::vector<uint8_t> image;
+    std::unique_ptr<EpochController::Binary> binary;
+    std::unique_ptr<EpochController::AsmSource> source;  // the program and its lines
+};
+
+// Tells whether `blob` was given but no input of a command is a C source, which the option serves.
+void CheckBlobOptionUsed(std::string const& blob, std::vector<Input const*> const& inputs);
+
+}  // namespace EcforgeCli

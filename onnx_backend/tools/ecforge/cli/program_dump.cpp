@@ -1,0 +1,145 @@
+// The listings of `ecforge dump`: header fields and section table read through the file layout, and the
+// program in columns of offset, words and text.
+#include "program_dump.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "binary_file.h"
+#include "ec.h"
+#include "error_core.h"
+#include "instructions.h"
+#include "strkit.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+namespace Layout = EpochController::BinaryFileLayout;
+
+constexpr unsigned kWordsPerRow = 4;
+// Width of the offset column ("123456:  ") and of the words column (four words and their spaces).
+constexpr std::size_t kOffsetWidth = 9;
+constexpr std::size_t kWordsWidth = kWordsPerRow * 9;
+
+uint32_t FieldAt(std::vector<uint8_t> const& image, std::size_t at)
+{
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < Layout::kFieldSize; ++i) {
+        value |= static_cast<uint32_t>(image[at + i]) << (8 * i);
+    }
+    return value;
+}
+
+std::string Count(uint64_t count, char const* what)
+{
+    return fmt::format("{} {}{}", count, what, count == 1 ? "" : "s");
+}
+
+std::string SectionRow(char const* name, uint64_t offset, uint64_t size, std::string const& entries)
+{
+    return fmt::format("  {:<10} {:>8} {:>8}  {}\n", name, offset, size, entries);
+}
+
+// One row: the offset column, the words column padded to its width, the text.
+std::string Row(std::string const& offset, std::string const& words, std::string const& text)
+{
+    std::string row = fmt::format("{:>{}}", offset, kOffsetWidth);
+    row += text.empty() ? words : fmt::format("{:<{}} {}", words, kWordsWidth, text);
+    return StringUtils::RemoveTrailing(row, " ") + "\n";
+}
+
+std::string DebugRows(std::string const& info)
+{
+    std::string rows;
+    for (std::string const& line : StringUtils::GetLines(EpochController::InstrDebugInfo(info).ToAsm())) {
+        rows += Row("", "", line);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::string HeadersListing(std::vector<uint8_t> const& image)
+{
+    std::size_t const header_size =
+        FieldAt(image, Layout::kHeaderMagic) == ECFORGE_BINARY_MAGIC ? Layout::kHeaderSize : 0;
+    uint32_t const reloc_offset = header_size != 0 ? FieldAt(image, Layout::kHeaderRelocOffset) : 0;
+    uint32_t const debug_offset = header_size != 0 ? FieldAt(image, Layout::kHeaderDebugOffset) : 0;
+    uint32_t const program_offset = header_size != 0 ? FieldAt(image, Layout::kHeaderProgramOffset) : 0;
+    uint32_t const num_words = FieldAt(image, program_offset + Layout::kProgramWordCount);
+
+    std::string text;
+    if (header_size == 0) {
+        text += "File header: none, the file is the program section alone\n";
+    } else {
+        text += fmt::format("File header ({} bytes):\n", header_size);
+        text += fmt::format("  {:<16}0x{:08x}\n", "magic", FieldAt(image, Layout::kHeaderMagic));
+        text += fmt::format("  {:<16}{}\n", "reloc_offset", reloc_offset);
+        text += fmt::format("  {:<16}{}\n", "debug_offset", debug_offset);
+        text += fmt::format("  {:<16}{}\n", "program_offset", program_offset);
+    }
+    text += "Sections:\n";
+    text += fmt::format("  {:<10} {:>8} {:>8}  {}\n", "name", "offset", "size", "entries");
+    if (reloc_offset != 0) {
+        uint32_t const end = debug_offset != 0 ? debug_offset : program_offset;
+        text += SectionRow("relocation", reloc_offset, end - reloc_offset,
+                           Count(FieldAt(image, reloc_offset + Layout::kRelocCount), "symbol"));
+    }
+    if (debug_offset != 0) {
+        text += SectionRow("debug", debug_offset, program_offset - debug_offset,
+                           Count(FieldAt(image, debug_offset + Layout::kDebugCount), "text"));
+    }
+    text += SectionRow("program", program_offset,
+                       Layout::kProgramWords + uint64_t{Layout::kFieldSize} * num_words,
+                       Count(num_words, "word"));
+    text += fmt::format("File size: {} bytes\n", image.size());
+    return text;
+}
+
+std::string ProgramListing(EpochController::Binary const& binary)
+{
+    std::vector<uint32_t> const& words = binary.GetProgram();
+    EpochController::Binary::DebugInfo const& debug = binary.GetDebugInfo();
+    auto next_debug = debug.begin();
+    std::string text = fmt::format("Program ({}):\n", Count(words.size(), "word"));
+    unsigned pos = 0;
+    while (pos < words.size()) {
+        unsigned const start = pos;
+        for (; next_debug != debug.end() && next_debug->first <= start; ++next_debug) {
+            text += DebugRows(next_debug->second);
+        }
+        std::string instruction = "(bad)";
+        try {
+            std::unique_ptr<EpochController::InstrBase> const instr(
+                EpochController::InstrBase::FromBinary(binary, pos));
+            if (instr) {
+                instruction = instr->ToAsm();
+            }
+        } catch (BaseError const&) {
+            // A damaged word is listed as such; the listing goes on with the next word.
+        }
+        if (pos <= start) {
+            pos = start + 1;
+        }
+        for (unsigned row = start; row < pos; row += kWordsPerRow) {
+            std::string row_words;
+            for (unsigned w = row; w < pos && w < row + kWordsPerRow; ++w) {
+                row_words += fmt::format("{}{:08x}", w == row ? "" : " ", words[w]);
+            }
+            text += Row(fmt::format("{}:  ", row), row_words, row == start ? instruction : "");
+        }
+    }
+    for (; next_debug != debug.end(); ++next_debug) {
+        text += DebugRows(next_debug->second);
+    }
+    if (!binary.GetRelocTable().empty()) {
+        text += "Relocation table:\n" + binary.RelocTableToString("  ");
+    }
+    return text;
+}
+
+}  // namespace EcforgeCli

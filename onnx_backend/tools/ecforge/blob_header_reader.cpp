@@ -189,21 +189,20 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
 
 uint32_t Blob::ProgramWords() const
 {
-    namespace Layout = BinaryFileLayout;
     auto const field = [this](std::size_t at) {
         uint32_t value = 0;
-        for (std::size_t i = 0; i < Layout::kFieldSize && at + i < image.size(); ++i) {
+        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE && at + i < image.size(); ++i) {
             value |= static_cast<uint32_t>(image[at + i]) << (8 * i);
         }
         return value;
     };
     bool const has_header =
-        image.size() >= Layout::kHeaderSize && field(Layout::kHeaderMagic) == ECFORGE_BINARY_MAGIC;
-    std::size_t const section = has_header ? field(Layout::kHeaderProgramOffset) : 0;
-    if (section + Layout::kProgramWords > image.size()) {
+        image.size() >= EC_FILE_HEADER_SIZE && field(EC_FIELD_POS(EC_FILE_MAGIC_IDX)) == ECFORGE_BINARY_MAGIC;
+    std::size_t const section = has_header ? field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) : 0;
+    if (section + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > image.size()) {
         return 0;
     }
-    return field(section + Layout::kProgramWordCount);
+    return field(section + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
 }
 
 Blob const& BlobHeader::Find(std::string const& name) const

@@ -280,7 +280,7 @@ class CArrayScanner {
 uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at)
 {
     uint32_t value = 0;
-    for (std::size_t i = 0; i < BinaryFileLayout::kFieldSize; ++i) {
+    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
         value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
     }
     return value;
@@ -289,23 +289,22 @@ uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at)
 // Size in bytes that the image in `bytes` states for itself, or 0 when it states none.
 uint64_t StatedSize(std::vector<uint8_t> const& bytes)
 {
-    namespace Layout = BinaryFileLayout;
-    if (bytes.size() < Layout::kProgramWords) {
+    if (bytes.size() < EC_FIELD_POS(EC_PROGRAM_WORDS_IDX)) {
         return 0;
     }
     uint64_t program_offset = 0;
     uint32_t const magic = FieldAt(bytes, 0);
-    if (magic == ECFORGE_BINARY_MAGIC && bytes.size() >= Layout::kHeaderSize) {
-        program_offset = FieldAt(bytes, Layout::kHeaderProgramOffset);
+    if (magic == ECFORGE_BINARY_MAGIC && bytes.size() >= EC_FILE_HEADER_SIZE) {
+        program_offset = FieldAt(bytes, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
     } else if (magic != ECFORGE_PROGRAM_MAGIC) {
         return 0;
     }
-    if (program_offset + Layout::kProgramWords > bytes.size()) {
+    if (program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > bytes.size()) {
         return 0;
     }
     uint64_t const words =
-        FieldAt(bytes, static_cast<std::size_t>(program_offset + Layout::kProgramWordCount));
-    return program_offset + Layout::kProgramWords + Layout::kFieldSize * words;
+        FieldAt(bytes, static_cast<std::size_t>(program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX)));
+    return program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) + EC_FILE_ENTRY_SIZE * words;
 }
 
 }  // namespace
@@ -325,7 +324,7 @@ std::vector<uint8_t> CArrayImage(std::vector<uint64_t> const& values)
         }
     }
     // SaveC fills the last value of an image of 8k + 4 bytes with four zero bytes.
-    std::size_t const half = BinaryFileLayout::kFieldSize;
+    std::size_t const half = EC_FILE_ENTRY_SIZE;
     if (bytes.size() >= 8 && StatedSize(bytes) == bytes.size() - half &&
         std::all_of(bytes.end() - static_cast<std::ptrdiff_t>(half), bytes.end(),
                     [](uint8_t b) { return b == 0; })) {

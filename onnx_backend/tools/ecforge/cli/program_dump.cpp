@@ -18,8 +18,6 @@ namespace EcforgeCli {
 
 namespace {
 
-namespace Layout = EpochController::BinaryFileLayout;
-
 constexpr unsigned kWordsPerRow = 4;
 // Width of the offset column ("123456:  ") and of the words column (four words and their spaces).
 constexpr std::size_t kOffsetWidth = 9;
@@ -28,7 +26,7 @@ constexpr std::size_t kWordsWidth = kWordsPerRow * 9;
 uint32_t FieldAt(std::vector<uint8_t> const& image, std::size_t at)
 {
     uint32_t value = 0;
-    for (std::size_t i = 0; i < Layout::kFieldSize; ++i) {
+    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
         value |= static_cast<uint32_t>(image[at + i]) << (8 * i);
     }
     return value;
@@ -66,18 +64,21 @@ std::string DebugRows(std::string const& info)
 std::string HeadersListing(std::vector<uint8_t> const& image)
 {
     std::size_t const header_size =
-        FieldAt(image, Layout::kHeaderMagic) == ECFORGE_BINARY_MAGIC ? Layout::kHeaderSize : 0;
-    uint32_t const reloc_offset = header_size != 0 ? FieldAt(image, Layout::kHeaderRelocOffset) : 0;
-    uint32_t const debug_offset = header_size != 0 ? FieldAt(image, Layout::kHeaderDebugOffset) : 0;
-    uint32_t const program_offset = header_size != 0 ? FieldAt(image, Layout::kHeaderProgramOffset) : 0;
-    uint32_t const num_words = FieldAt(image, program_offset + Layout::kProgramWordCount);
+        FieldAt(image, EC_FIELD_POS(EC_FILE_MAGIC_IDX)) == ECFORGE_BINARY_MAGIC ? EC_FILE_HEADER_SIZE : 0;
+    uint32_t const reloc_offset =
+        header_size != 0 ? FieldAt(image, EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX)) : 0;
+    uint32_t const debug_offset =
+        header_size != 0 ? FieldAt(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)) : 0;
+    uint32_t const program_offset =
+        header_size != 0 ? FieldAt(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) : 0;
+    uint32_t const num_words = FieldAt(image, program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
 
     std::string text;
     if (header_size == 0) {
         text += "File header: none, the file is the program section alone\n";
     } else {
         text += fmt::format("File header ({} bytes):\n", header_size);
-        text += fmt::format("  {:<16}0x{:08x}\n", "magic", FieldAt(image, Layout::kHeaderMagic));
+        text += fmt::format("  {:<16}0x{:08x}\n", "magic", FieldAt(image, EC_FIELD_POS(EC_FILE_MAGIC_IDX)));
         text += fmt::format("  {:<16}{}\n", "reloc_offset", reloc_offset);
         text += fmt::format("  {:<16}{}\n", "debug_offset", debug_offset);
         text += fmt::format("  {:<16}{}\n", "program_offset", program_offset);
@@ -87,14 +88,14 @@ std::string HeadersListing(std::vector<uint8_t> const& image)
     if (reloc_offset != 0) {
         uint32_t const end = debug_offset != 0 ? debug_offset : program_offset;
         text += SectionRow("relocation", reloc_offset, end - reloc_offset,
-                           Count(FieldAt(image, reloc_offset + Layout::kRelocCount), "symbol"));
+                           Count(FieldAt(image, reloc_offset + EC_FIELD_POS(EC_RELOC_COUNT_IDX)), "symbol"));
     }
     if (debug_offset != 0) {
         text += SectionRow("debug", debug_offset, program_offset - debug_offset,
-                           Count(FieldAt(image, debug_offset + Layout::kDebugCount), "text"));
+                           Count(FieldAt(image, debug_offset + EC_FIELD_POS(EC_DEBUG_COUNT_IDX)), "text"));
     }
     text += SectionRow("program", program_offset,
-                       Layout::kProgramWords + uint64_t{Layout::kFieldSize} * num_words,
+                       EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) + uint64_t{EC_FILE_ENTRY_SIZE} * num_words,
                        Count(num_words, "word"));
     text += fmt::format("File size: {} bytes\n", image.size());
     return text;

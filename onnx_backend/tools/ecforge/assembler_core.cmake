@@ -12,6 +12,7 @@ if(TARGET ecforge_tests)
   target_sources(ecforge_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tests/test_instructions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/test_words.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/test_instruction_set.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/test_asm_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/test_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/test_binary.cpp)

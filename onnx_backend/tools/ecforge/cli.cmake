@@ -16,10 +16,15 @@ add_executable(ecforge_cli
   ${CMAKE_CURRENT_LIST_DIR}/cli/output_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/diagnostics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/program_dump.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cli/json_forms.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cli/json_forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/register_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/register_notes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/register_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_annotate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/cmd_check.cpp)
 set_target_properties(ecforge_cli PROPERTIES OUTPUT_NAME ecforge)
 target_include_directories(ecforge_cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cli)
-target_link_libraries(ecforge_cli PRIVATE ecforge CLI11::CLI11 nlohmann_json::nlohmann_json)
+target_link_libraries(ecforge_cli PRIVATE ecforge zuno_regmap CLI11::CLI11 nlohmann_json::nlohmann_json)
 
 zuno_add_gtest(ecforge_cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_cli.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/test_cli_inputs.cpp

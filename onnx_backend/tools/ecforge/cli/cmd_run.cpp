@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "interpreter.h"
 #include "json_forms.h"
 #include "output_file.h"
+#include "register_notes.h"
+#include "zuno_regmap.h"
 
 namespace EcforgeCli {
 
@@ -58,7 +62,18 @@ std::string ParseBase(std::string const& text, std::string& symbol, uint32_t& ad
     return "";
 }
 
-std::string FinalRegistersText(EpochController::RegisterSpace const& registers)
+// The name of a register for --regs: "  ; STRENG0.LIMITADDR".
+std::string RegisterNote(bool regs, unsigned unit, unsigned reg)
+{
+    if (!regs) {
+        return "";
+    }
+    std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(unit, reg);
+    return "  ; " +
+           (ref ? ref->Name() : fmt::format("unit {} register {} (not in the register map)", unit, reg));
+}
+
+std::string FinalRegistersText(EpochController::RegisterSpace const& registers, bool regs)
 {
     std::vector<EpochController::RegisterSpace::Entry> const entries = registers.NonZero();
     if (entries.empty()) {
@@ -71,16 +86,36 @@ std::string FinalRegistersText(EpochController::RegisterSpace const& registers)
             unit = entry.unit;
             text += fmt::format("unit {}\n", unit);
         }
-        text += fmt::format("  register {}: {}\n", entry.reg, entry.value.ToString());
+        text += fmt::format("  register {}: {}{}\n", entry.reg, entry.value.ToString(),
+                            RegisterNote(regs, entry.unit, entry.reg));
     }
     return text;
 }
 
-std::string TraceText(std::vector<EpochController::Event> const& events)
+// With --regs, a write names its register and another event carries the notes of its instruction.
+std::string TraceText(std::vector<EpochController::Event> const& events,
+                      EpochController::Program const& program, bool regs)
 {
+    std::map<unsigned, EpochController::InstrBase const*> at_offset;
+    if (regs) {
+        unsigned offset = 0;
+        for (auto const& instr : program.GetInstructions()) {
+            at_offset.emplace(offset, instr.get());
+            offset += instr->GetSize();
+        }
+    }
     std::string text = "Trace:\n";
     for (auto const& event : events) {
-        text += fmt::format("  word {}: {}\n", event.word_offset, event.ToString());
+        std::string line = fmt::format("  word {}: {}", event.word_offset, event.ToString());
+        if (regs && event.IsWrite()) {
+            line += RegisterNote(regs, event.unit, event.reg);
+        } else if (regs) {
+            auto const found = at_offset.find(event.word_offset);
+            if (found != at_offset.end()) {
+                line = AppendNotes(line, RegisterNotes(*found->second));
+            }
+        }
+        text += line + "\n";
     }
     return text;
 }
@@ -108,6 +143,7 @@ class RunCommand : public Command {
                 "SYMBOL=ADDRESS"));
         CLI::Option* trace_flag =
             sub->add_flag("--trace", trace, "Print every event of the run before the final registers");
+        sub->add_flag("--regs", regs, "Name the registers of the final registers and of the trace");
         sub->add_flag("--json", json, "Print the events and the final registers as one JSON document")
             ->excludes(trace_flag);
         AddBlobOption(sub, blob);
@@ -135,8 +171,8 @@ class RunCommand : public Command {
             output.Commit();
             return;
         }
-        WriteTextOutput("-", (trace ? TraceText(result.events) : std::string()) +
-                                 FinalRegistersText(result.registers));
+        WriteTextOutput("-", (trace ? TraceText(result.events, program, regs) : std::string()) +
+                                 FinalRegistersText(result.registers, regs));
     }
 
   private:
@@ -160,6 +196,7 @@ class RunCommand : public Command {
     EpochController::Interpreter::RelocBases bases;
     bool trace = false;
     bool json = false;
+    bool regs = false;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ec.h"
 #include "file_formats.h"
 #include "instructions.h"
+#include "register_notes.h"
 
 namespace EcforgeCli {
 
@@ -250,7 +251,8 @@ Input::Input(std::string const& path, std::string const& blob) : path(path), nam
     form = DetectForm(content, path);
     switch (form) {
     case InputForm::kAssembly:
-        source = std::make_unique<EpochController::AsmSource>(EpochController::ReadAsmSource(content, name));
+        source = std::make_unique<EpochController::AsmSource>(
+            EpochController::ReadAsmSource(DropNotes(content), name));
         break;
     case InputForm::kBinary:
         image.assign(content.begin(), content.end());

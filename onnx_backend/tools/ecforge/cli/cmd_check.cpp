@@ -64,8 +64,9 @@ class CheckCommand : public Command {
         for (Finding const& finding : findings) {
             bool const error = finding.severity == Finding::Severity::kError || werror;
             (error ? errors : warnings) += 1;
-            std::string const where =
-                assembly ? in.Locate(finding.word_offset) : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
+            std::string const where = assembly
+                                          ? in.Locate(finding.word_offset)
+                                          : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
             report += fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
         }
         if (!findings.empty()) {

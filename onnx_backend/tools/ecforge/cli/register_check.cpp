@@ -40,18 +40,20 @@ class Checker {
     void Check(Access const& access, uint32_t word_offset)
     {
         offset = word_offset;
-        std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(access.ip_id, access.reg_id);
+        std::optional<ZunoRegmap::RegisterRef> const ref =
+            ZunoRegmap::FindRegister(access.ip_id, access.reg_id);
         if (!ref) {
             Error(fmt::format("{} of {}: not in the register map", Verb(access), UnmappedName(access)));
             return;
         }
         std::string const name = ref->Name();
         ZunoRegmap::Register const& reg = *ref->reg;
-        uint32_t const range = static_cast<uint32_t>((uint64_t{1} << (access.msb + 1)) - (uint64_t{1} << access.lsb));
+        uint32_t const range =
+            static_cast<uint32_t>((uint64_t{1} << (access.msb + 1)) - (uint64_t{1} << access.lsb));
         bool const ranged = access.field_instr || !access.WholeRegister();
         if (ranged && !PartsOfRange(reg, access.lsb, access.msb)) {
-            Error(fmt::format("{} of {}{}: the bits are not one field or a run of whole fields", Verb(access), name,
-                              BitsText(access.lsb, access.msb)));
+            Error(fmt::format("{} of {}{}: the bits are not one field or a run of whole fields", Verb(access),
+                              name, BitsText(access.lsb, access.msb)));
             return;
         }
         if (access.kind == Access::Kind::kRead || !access.reloc_id.empty()) {
@@ -66,11 +68,13 @@ class Checker {
         uint32_t const bits = ranged ? (access.value << access.lsb) & range : access.value;
         uint32_t const reserved = bits & ReservedBits(reg);
         if (reserved != 0) {
-            Error(fmt::format("{} of {}: reserved bits 0x{:x} set in 0x{:x}", Verb(access), name, reserved, bits));
+            Error(fmt::format("{} of {}: reserved bits 0x{:x} set in 0x{:x}", Verb(access), name, reserved,
+                              bits));
         }
         if (access.kind == Access::Kind::kWrite) {
             CheckReadOnly(reg, name, ranged ? range : bits);
-            if (reg.holds_address) {
+            // Writing the reset value clears the register rather than pointing it anywhere.
+            if (reg.holds_address && access.value != reg.reset) {
                 CheckAddress(name, access.value);
             }
         }
@@ -91,7 +95,8 @@ class Checker {
     void CheckAddress(std::string const& name, uint32_t address)
     {
         if (windows.empty()) {
-            Warning(fmt::format("write of {}: absolute address 0x{:x} (no --allow-window given)", name, address));
+            Warning(
+                fmt::format("write of {}: absolute address 0x{:x} (no --allow-window given)", name, address));
             return;
         }
         for (AddressWindow const& window : windows) {
@@ -99,11 +104,18 @@ class Checker {
                 return;
             }
         }
-        Error(fmt::format("write of {}: absolute address 0x{:x} outside every allowed window", name, address));
+        Error(
+            fmt::format("write of {}: absolute address 0x{:x} outside every allowed window", name, address));
     }
 
-    void Error(std::string message) { findings.push_back({Finding::Severity::kError, offset, std::move(message)}); }
-    void Warning(std::string message) { findings.push_back({Finding::Severity::kWarning, offset, std::move(message)}); }
+    void Error(std::string message)
+    {
+        findings.push_back({Finding::Severity::kError, offset, std::move(message)});
+    }
+    void Warning(std::string message)
+    {
+        findings.push_back({Finding::Severity::kWarning, offset, std::move(message)});
+    }
 
     std::vector<AddressWindow> const& windows;
     std::vector<Finding>& findings;
@@ -118,7 +130,8 @@ bool ParseNumber(std::string const& text, uint64_t& value)
         return false;
     }
     for (char const c : digits) {
-        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)))) {
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
+                  : std::isdigit(static_cast<unsigned char>(c)))) {
             return false;
         }
     }
@@ -128,7 +141,8 @@ bool ParseNumber(std::string const& text, uint64_t& value)
 
 }  // namespace
 
-std::vector<Finding> CheckProgram(EpochController::Program const& program, std::vector<AddressWindow> const& windows)
+std::vector<Finding> CheckProgram(EpochController::Program const& program,
+                                  std::vector<AddressWindow> const& windows)
 {
     std::vector<Finding> findings;
     Checker checker(windows, findings);
@@ -148,9 +162,10 @@ std::string ParseWindow(std::string const& text, AddressWindow& window)
     if (colon == std::string::npos) {
         return "'" + text + "' is not BASE:SIZE";
     }
-    if (!ParseNumber(text.substr(0, colon), window.base) || !ParseNumber(text.substr(colon + 1), window.size) ||
-        window.size == 0) {
-        return "'" + text + "' is not BASE:SIZE with numbers from 0 to 0xffffffff (decimal or 0x hexadecimal), SIZE not 0";
+    if (!ParseNumber(text.substr(0, colon), window.base) ||
+        !ParseNumber(text.substr(colon + 1), window.size) || window.size == 0) {
+        return "'" + text +
+               "' is not BASE:SIZE with numbers from 0 to 0xffffffff (decimal or 0x hexadecimal), SIZE not 0";
     }
     return "";
 }

@@ -25,7 +25,8 @@ struct Finding {
 
 // Returns the findings on `program`, in program order. Without windows an absolute value in an
 // address register is a warning; with windows, one outside all of them is an error.
-std::vector<Finding> CheckProgram(EpochController::Program const& program, std::vector<AddressWindow> const& windows);
+std::vector<Finding> CheckProgram(EpochController::Program const& program,
+                                  std::vector<AddressWindow> const& windows);
 
 // Reads BASE:SIZE (each decimal or "0x" hexadecimal, 32 bits); returns an empty text on success,
 // else what is wrong.

@@ -143,10 +143,12 @@ std::string DropNotes(std::string const& text)
             end = text.size();
         }
         std::size_t const first = text.find_first_not_of(" \t\f\v", start);
-        bool const debug = first != std::string::npos && first + 1 < end && text[first] == ';' && text[first + 1] == ';';
+        bool const debug =
+            first != std::string::npos && first + 1 < end && text[first] == ';' && text[first + 1] == ';';
         std::size_t const cut =
             debug ? end
-                  : static_cast<std::size_t>(std::find(text.begin() + start, text.begin() + end, ';') - text.begin());
+                  : static_cast<std::size_t>(std::find(text.begin() + start, text.begin() + end, ';') -
+                                             text.begin());
         result.append(text, start, cut - start);
         std::size_t next = end;
         if (next < text.size()) {

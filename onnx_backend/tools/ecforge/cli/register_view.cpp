@@ -43,7 +43,8 @@ std::vector<FieldPart> FieldParts(ZunoRegmap::Register const& reg)
     return parts;
 }
 
-std::optional<std::vector<FieldPart>> PartsOfRange(ZunoRegmap::Register const& reg, unsigned lsb, unsigned msb)
+std::optional<std::vector<FieldPart>> PartsOfRange(ZunoRegmap::Register const& reg, unsigned lsb,
+                                                   unsigned msb)
 {
     uint32_t const range = static_cast<uint32_t>((uint64_t{1} << (msb + 1)) - (uint64_t{1} << lsb));
     std::vector<FieldPart> inside;
@@ -62,7 +63,8 @@ std::optional<std::vector<FieldPart>> PartsOfRange(ZunoRegmap::Register const& r
     if (covered != range) {
         return std::nullopt;  // reserved bits inside the range
     }
-    std::sort(inside.begin(), inside.end(), [](FieldPart const& a, FieldPart const& b) { return a.lsb < b.lsb; });
+    std::sort(inside.begin(), inside.end(),
+              [](FieldPart const& a, FieldPart const& b) { return a.lsb < b.lsb; });
     return inside;
 }
 

@@ -28,7 +28,8 @@ std::vector<FieldPart> FieldParts(ZunoRegmap::Register const& reg);
 
 // Returns the pieces that make up bits lsb..msb exactly, in bit order; nothing when the range is
 // not one piece or a run of whole pieces.
-std::optional<std::vector<FieldPart>> PartsOfRange(ZunoRegmap::Register const& reg, unsigned lsb, unsigned msb);
+std::optional<std::vector<FieldPart>> PartsOfRange(ZunoRegmap::Register const& reg, unsigned lsb,
+                                                   unsigned msb);
 
 // Returns the bits of `reg` that no field defines.
 uint32_t ReservedBits(ZunoRegmap::Register const& reg);
@@ -45,7 +46,7 @@ struct Access {
     unsigned lsb = 0;
     unsigned msb = 31;
     uint32_t value = 0;
-    std::string reloc_id;  // the value is relative to this symbol when not empty
+    std::string reloc_id;      // the value is relative to this symbol when not empty
     bool field_instr = false;  // writefield: the range is always given
 
     bool WholeRegister() const { return lsb == 0 && msb == 31; }

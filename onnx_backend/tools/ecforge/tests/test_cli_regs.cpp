@@ -55,9 +55,10 @@ TEST_F(CliRegsTest, AnAnnotatedListingAssemblesToTheSameWords)
 {
     for (std::string const listing : {"accesses.s", "program.s"}) {
         SCOPED_TRACE(listing);
-        std::string const command = "ecforge asm " + listing + " -o plain.bin && ecforge annotate " + listing +
-                                    " -o notes.s && ecforge asm notes.s -o notes.bin && cmp plain.bin notes.bin && "
-                                    "ecforge disasm notes.s";
+        std::string const command =
+            "ecforge asm " + listing + " -o plain.bin && ecforge annotate " + listing +
+            " -o notes.s && ecforge asm notes.s -o notes.bin && cmp plain.bin notes.bin && "
+            "ecforge disasm notes.s";
         ToolOutcome const outcome = Sh(command);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
         EXPECT_EQ(outcome.out, ReadText(Data(listing == "program.s" ? "cli/program.s" : "regs/accesses.s")));
@@ -79,7 +80,8 @@ TEST_F(CliRegsTest, RunNamesTheRegisters)
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_THAT(outcome.out, HasSubstr("  register 14: 0x700003ff  ; STRENG0.LIMITADDR\n"));
     EXPECT_THAT(outcome.out, HasSubstr("; STRENG0.CTRL.RUNNING == 0\n"));
-    EXPECT_THAT(outcome.out, HasSubstr("  register 500: 0x1  ; unit 31 register 500 (not in the register map)\n"));
+    EXPECT_THAT(outcome.out,
+                HasSubstr("  register 500: 0x1  ; unit 31 register 500 (not in the register map)\n"));
 }
 
 struct BadProgram {
@@ -96,10 +98,13 @@ TEST_F(CliRegsTest, EachBadProgramGetsExactlyItsDiagnostic)
         {"poll 5 100 0x0 1", "poll of unit 5 register 100: not in the register map"},
         {"writefield 5 0 [16:18] 0x1",
          "field write of STRENG0.CTRL[16:18]: the bits are not one field or a run of whole fields"},
-        {"poll 5 0 [5] 0x0 1", "poll of STRENG0.CTRL[5]: the bits are not one field or a run of whole fields"},
-        {"write 5 0 [2:10] 0x1", "write of STRENG0.CTRL[2:10]: the bits are not one field or a run of whole fields"},
+        {"poll 5 0 [5] 0x0 1",
+         "poll of STRENG0.CTRL[5]: the bits are not one field or a run of whole fields"},
+        {"write 5 0 [2:10] 0x1",
+         "write of STRENG0.CTRL[2:10]: the bits are not one field or a run of whole fields"},
         {"write 5 0 0x20", "write of STRENG0.CTRL: reserved bits 0x20 set in 0x20"},
-        {"burstwriteinc 5 0 0x0 0x0 0x0 0x0 0x0 0x40000000", "write of STRENG0.STRD: reserved bits 0x40000000 set in 0x40000000"},
+        {"burstwriteinc 5 0 0x0 0x0 0x0 0x0 0x0 0x40000000",
+         "write of STRENG0.STRD: reserved bits 0x40000000 set in 0x40000000"},
         {"write 5 0 0x80000000", "write of STRENG0.CTRL: field RUNNING is read-only"},
         {"writefield 5 1 [0:7] 0x1", "write of STRENG0.VERSION: field TYPE is read-only"},
         {"write 5 0 [16:19] 0x1f", "write of STRENG0.CTRL[16:19]: value 0x1f is wider than its 4 bits"},
@@ -134,8 +139,9 @@ TEST_F(CliRegsTest, AbsoluteAddressesWithoutWindowsAreWarnings)
     Write("addr.s", "write 5 2 0x34001000\n");
     ToolOutcome const warned = Sh("ecforge check addr.s");
     EXPECT_EQ(warned.exit_code, 0);
-    EXPECT_EQ(warned.err, "addr.s:1: warning: write of STRENG0.ADDR: absolute address 0x34001000 (no --allow-window "
-                          "given)\n0 errors, 1 warning\n");
+    EXPECT_EQ(warned.err,
+              "addr.s:1: warning: write of STRENG0.ADDR: absolute address 0x34001000 (no --allow-window "
+              "given)\n0 errors, 1 warning\n");
     ToolOutcome const werror = Sh("ecforge check --werror addr.s");
     EXPECT_EQ(werror.exit_code, 1);
     EXPECT_THAT(werror.err, HasSubstr("addr.s:1: error: write of STRENG0.ADDR"));
@@ -155,7 +161,8 @@ TEST_F(CliRegsTest, UnreadableInputAndBadOptionsExitTwo)
     Write("broken.s", "write 5\n");
     for (std::string const command :
          {"ecforge check broken.s", "ecforge check missing.s", "ecforge check --allow-window 12 program.s",
-          "ecforge check --allow-window 0x10:0 program.s", "printf '\\040\\277\\005\\354' | ecforge check -"}) {
+          "ecforge check --allow-window 0x10:0 program.s",
+          "printf '\\040\\277\\005\\354' | ecforge check -"}) {
         SCOPED_TRACE(command);
         ToolOutcome const outcome = Sh(command);
         EXPECT_EQ(outcome.exit_code, 2);

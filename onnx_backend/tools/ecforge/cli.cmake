@@ -17,6 +17,7 @@ add_executable(ecforge_cli
   ${CMAKE_CURRENT_LIST_DIR}/cli/diagnostics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/program_dump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/json_forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/address_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/register_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/register_notes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/register_check.cpp

@@ -1,8 +1,6 @@
 // `ecforge run`: runs an EC program on the host register model and prints its final registers and, on
 // request, its event trace.
-#include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "address_text.h"
 #include "command.h"
 #include "error_core.h"
 #include "file_formats.h"
@@ -24,28 +23,6 @@
 namespace EcforgeCli {
 
 namespace {
-
-// Reads the ADDRESS of SYMBOL=ADDRESS: decimal or "0x" hexadecimal, at most 32 bits.
-bool ParseAddress(std::string const& text, uint32_t& address)
-{
-    bool const hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    std::string const digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) {
-        return false;
-    }
-    for (char const c : digits) {
-        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
-                  : std::isdigit(static_cast<unsigned char>(c)))) {
-            return false;
-        }
-    }
-    unsigned long long const value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
-    if (value > 0xFFFFFFFFull) {
-        return false;
-    }
-    address = static_cast<uint32_t>(value);
-    return true;
-}
 
 // Splits SYMBOL=ADDRESS; returns an empty text on success, else what is wrong.
 std::string ParseBase(std::string const& text, std::string& symbol, uint32_t& address)

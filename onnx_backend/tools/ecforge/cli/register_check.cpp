@@ -1,11 +1,9 @@
 // The rules of `ecforge check`, one finding per broken rule and register access.
 #include "register_check.h"
 
-#include <cctype>
-#include <cstdlib>
-
 #include <fmt/format.h>
 
+#include "address_text.h"
 #include "register_view.h"
 
 namespace EcforgeCli {
@@ -122,23 +120,6 @@ class Checker {
     uint32_t offset = 0;
 };
 
-bool ParseNumber(std::string const& text, uint64_t& value)
-{
-    bool const hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    std::string const digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) {
-        return false;
-    }
-    for (char const c : digits) {
-        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
-                  : std::isdigit(static_cast<unsigned char>(c)))) {
-            return false;
-        }
-    }
-    value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
-    return value <= 0xFFFFFFFFull;
-}
-
 }  // namespace
 
 std::vector<Finding> CheckProgram(EpochController::Program const& program,
@@ -162,11 +143,15 @@ std::string ParseWindow(std::string const& text, AddressWindow& window)
     if (colon == std::string::npos) {
         return "'" + text + "' is not BASE:SIZE";
     }
-    if (!ParseNumber(text.substr(0, colon), window.base) ||
-        !ParseNumber(text.substr(colon + 1), window.size) || window.size == 0) {
+    uint32_t base = 0;
+    uint32_t size = 0;
+    if (!ParseAddress(text.substr(0, colon), base) || !ParseAddress(text.substr(colon + 1), size) ||
+        size == 0) {
         return "'" + text +
                "' is not BASE:SIZE with numbers from 0 to 0xffffffff (decimal or 0x hexadecimal), SIZE not 0";
     }
+    window.base = base;
+    window.size = size;
     return "";
 }
 

@@ -59,5 +59,5 @@ if(TARGET ecforge_cli AND ZUNO_BUILD_TESTS)
                    -P ${_ecforge_check_script})
   set_tests_properties(ecforge_check_network_blobs_reports_breaches PROPERTIES
     PASS_REGULAR_EXPRESSION
-    "broken_net: blob broken_blob breaks the register map \\(exit 1\\):.*word 2: error: write of unit 5 register 100: not in the register map.*missing_net: no blob header")
+    "broken_net: broken_net_ecblobs.h breaks the register map \\(exit 1\\):.*broken_net_ecblobs.h:.*word 2: error: write of unit 5 register 100: not in the register map.*missing_net: no blob header")
 endif()

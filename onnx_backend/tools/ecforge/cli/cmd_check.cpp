@@ -29,7 +29,8 @@ class CheckCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand("check", "Check an EC program against the register map");
         sub->add_option("input", input,
-                        "EC program to check, in any form the tool reads (\"-\": the standard input)")
+                        "EC program to check, in any form the tool reads (\"-\": the standard input); "
+                        "every blob of a header without --blob")
             ->required();
         sub->add_option("--allow-window", window_texts,
                         "Memory an absolute address may point into, BASE:SIZE (repeatable); without "
@@ -54,22 +55,23 @@ class CheckCommand : public Command {
             ParseWindow(text, window);
             windows.push_back(window);
         }
-        Input in(input, blob);
-        CheckBlobOptionUsed(blob, {&in});
-        bool const assembly = in.GetForm() == InputForm::kAssembly;
-        std::vector<Finding> const findings = CheckProgram(in.GetProgram(), windows);
+        std::vector<Input> inputs = Input::EveryBlob(input, blob);
+        CheckBlobOptionUsed(blob, {&inputs.front()});
         std::string report;
         std::size_t errors = 0;
         std::size_t warnings = 0;
-        for (Finding const& finding : findings) {
-            bool const error = finding.severity == Finding::Severity::kError || werror;
-            (error ? errors : warnings) += 1;
-            std::string const where = assembly
-                                          ? in.Locate(finding.word_offset)
-                                          : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
-            report += fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
+        for (Input& in : inputs) {
+            bool const assembly = in.GetForm() == InputForm::kAssembly;
+            for (Finding const& finding : CheckProgram(in.GetProgram(), windows)) {
+                bool const error = finding.severity == Finding::Severity::kError || werror;
+                (error ? errors : warnings) += 1;
+                std::string const where = assembly
+                                              ? in.Locate(finding.word_offset)
+                                              : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
+                report += fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
+            }
         }
-        if (!findings.empty()) {
+        if (errors + warnings != 0) {
             report += CountText(errors, "error") + ", " + CountText(warnings, "warning") + "\n";
         }
         std::fputs(report.c_str(), stderr);

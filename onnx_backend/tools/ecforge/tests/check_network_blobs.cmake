@@ -1,4 +1,4 @@
-# Holds the driver to the register map: runs `ecforge check` on every blob of every blob header that
+# Holds the driver to the register map: runs `ecforge check` on every blob header (all its blobs) that
 # the trace programs recorded (run/<net>/<net>_ecblobs.h), and lists each blob with `ecforge annotate`,
 # which must name every register access and assemble back to the same words. Each network named in
 # NETWORKS must have recorded its header; other work directories of RUN_DIR are checked when they
@@ -29,17 +29,16 @@ foreach(work_dir IN LISTS work_dirs)
     string(APPEND failures "${net}: cannot list the blobs of ${header}:\n${err}")
     continue()
   endif()
+  execute_process(COMMAND "${ECFORGE}" check "${header}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    string(REGEX REPLACE "[^\n]*: warning: [^\n]*\n" "" errors "${err}")
+    string(APPEND failures "${net}: ${net}_ecblobs.h breaks the register map (exit ${status}):\n${errors}")
+  endif()
   string(REGEX MATCHALL "\n[A-Za-z_][A-Za-z0-9_]*" names "${table}")
   foreach(name IN LISTS names)
     string(STRIP "${name}" blob)
     math(EXPR blob_count "${blob_count} + 1")
-    execute_process(COMMAND "${ECFORGE}" check "${header}" --blob ${blob}
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-      string(REGEX REPLACE "[^\n]*: warning: [^\n]*\n" "" errors "${err}")
-      string(APPEND failures "${net}: blob ${blob} breaks the register map (exit ${status}):\n${errors}")
-      continue()
-    endif()
     set(listing "${WORK_DIR}/${net}_${blob}.s")
     execute_process(COMMAND "${ECFORGE}" annotate "${header}" --blob ${blob} -o "${listing}"
                     RESULT_VARIABLE status ERROR_VARIABLE err)

@@ -156,6 +156,22 @@ TEST_F(CliRegsTest, BinaryInputIsLocatedByWord)
                            "1 error, 0 warnings\n");
 }
 
+TEST_F(CliRegsTest, AHeaderWithoutBlobIsCheckedWhole)
+{
+    Write("a.s", "write 5 14 0x1\n");
+    Write("b.s", "stop 0x0\nwrite 5 100 0x1\n");
+    ToolOutcome const outcome =
+        Sh("ecforge convert a.s --array-name blob_a -O c -o a.c && "
+           "ecforge convert b.s --array-name blob_b -O c -o b.c && cat a.c b.c > two.h && "
+           "ecforge check two.h");
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.err,
+              "two.h(blob_a): word 0: warning: write of STRENG0.LIMITADDR: absolute address 0x1 (no "
+              "--allow-window given)\ntwo.h(blob_b): word 1: error: write of unit 5 register 100: not "
+              "in the register map\n1 error, 1 warning\n");
+    EXPECT_EQ(Sh("ecforge check two.h --blob blob_a").exit_code, 0);
+}
+
 TEST_F(CliRegsTest, UnreadableInputAndBadOptionsExitTwo)
 {
     Write("broken.s", "write 5\n");

@@ -69,6 +69,13 @@ bench:
 	build/bench/bench/conversion_bench
 	build/bench/bench/loader_bench
 	cmake --build build/bench --target time_large_network
+	cmake --build build/bench --target ecforge_cli
+	# The large network's driver accesses keep to the register map too (warnings: absolute addresses).
+	/usr/bin/time -o build/bench/large_network_check_time.txt -f '%e s wall, %U s user, %M KB: ecforge check' \
+	  build/bench/onnx_backend/tools/ecforge/ecforge check \
+	  build/bench/tracer_workspace/working_dir/run/large_network/large_network_ecblobs.h \
+	  2> build/bench/large_network_check.txt || { grep -v ': warning: ' build/bench/large_network_check.txt; exit 1; }
+	@tail -1 build/bench/large_network_check.txt; cat build/bench/large_network_check_time.txt
 
 clean:
 	rm -rf build

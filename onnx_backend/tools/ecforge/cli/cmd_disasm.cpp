@@ -6,6 +6,7 @@
 #include "file_formats.h"
 #include "input.h"
 #include "program.h"
+#include "register_notes.h"
 
 namespace EcforgeCli {
 
@@ -22,6 +23,7 @@ class DisasmCommand : public Command {
             ->required();
         output.Register(sub, {FileFormat::kAssembly}, false, "Assembly file to write");
         sub->add_flag("--offsets", offsets, "Put the word offset of each instruction in front of it");
+        sub->add_flag("--regs", regs, "Note after each instruction the registers and fields it touches");
         AddBlobOption(sub, blob);
         return sub;
     }
@@ -30,7 +32,8 @@ class DisasmCommand : public Command {
     {
         Input in(input, blob);
         CheckBlobOptionUsed(blob, {&in});
-        WriteTextOutput(output.GetPath(), in.GetProgram().ToAsm("", offsets));
+        WriteTextOutput(output.GetPath(),
+                        regs ? AnnotatedAsm(in.GetProgram(), offsets) : in.GetProgram().ToAsm("", offsets));
     }
 
   private:
@@ -38,6 +41,7 @@ class DisasmCommand : public Command {
     std::string blob;
     OutputOptions output;
     bool offsets = false;
+    bool regs = false;
 };
 
 }  // namespace

@@ -1,14 +1,15 @@
 // `ecforge run`: runs an EC program on the host register model and prints its final registers and, on
 // request, its event trace.
-#include <cctype>
 #include <cstdint>
-#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "address_text.h"
 #include "command.h"
 #include "error_core.h"
 #include "file_formats.h"
@@ -16,32 +17,12 @@
 #include "interpreter.h"
 #include "json_forms.h"
 #include "output_file.h"
+#include "register_notes.h"
+#include "zuno_regmap.h"
 
 namespace EcforgeCli {
 
 namespace {
-
-// Reads the ADDRESS of SYMBOL=ADDRESS: decimal or "0x" hexadecimal, at most 32 bits.
-bool ParseAddress(std::string const& text, uint32_t& address)
-{
-    bool const hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    std::string const digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) {
-        return false;
-    }
-    for (char const c : digits) {
-        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
-                  : std::isdigit(static_cast<unsigned char>(c)))) {
-            return false;
-        }
-    }
-    unsigned long long const value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
-    if (value > 0xFFFFFFFFull) {
-        return false;
-    }
-    address = static_cast<uint32_t>(value);
-    return true;
-}
 
 // Splits SYMBOL=ADDRESS; returns an empty text on success, else what is wrong.
 std::string ParseBase(std::string const& text, std::string& symbol, uint32_t& address)
@@ -58,7 +39,18 @@ std::string ParseBase(std::string const& text, std::string& symbol, uint32_t& ad
     return "";
 }
 
-std::string FinalRegistersText(EpochController::RegisterSpace const& registers)
+// The name of a register for --regs: "  ; STRENG0.LIMITADDR".
+std::string RegisterNote(bool regs, unsigned unit, unsigned reg)
+{
+    if (!regs) {
+        return "";
+    }
+    std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(unit, reg);
+    return "  ; " +
+           (ref ? ref->Name() : fmt::format("unit {} register {} (not in the register map)", unit, reg));
+}
+
+std::string FinalRegistersText(EpochController::RegisterSpace const& registers, bool regs)
 {
     std::vector<EpochController::RegisterSpace::Entry> const entries = registers.NonZero();
     if (entries.empty()) {
@@ -71,16 +63,36 @@ std::string FinalRegistersText(EpochController::RegisterSpace const& registers)
             unit = entry.unit;
             text += fmt::format("unit {}\n", unit);
         }
-        text += fmt::format("  register {}: {}\n", entry.reg, entry.value.ToString());
+        text += fmt::format("  register {}: {}{}\n", entry.reg, entry.value.ToString(),
+                            RegisterNote(regs, entry.unit, entry.reg));
     }
     return text;
 }
 
-std::string TraceText(std::vector<EpochController::Event> const& events)
+// With --regs, a write names its register and another event carries the notes of its instruction.
+std::string TraceText(std::vector<EpochController::Event> const& events,
+                      EpochController::Program const& program, bool regs)
 {
+    std::map<unsigned, EpochController::InstrBase const*> at_offset;
+    if (regs) {
+        unsigned offset = 0;
+        for (auto const& instr : program.GetInstructions()) {
+            at_offset.emplace(offset, instr.get());
+            offset += instr->GetSize();
+        }
+    }
     std::string text = "Trace:\n";
     for (auto const& event : events) {
-        text += fmt::format("  word {}: {}\n", event.word_offset, event.ToString());
+        std::string line = fmt::format("  word {}: {}", event.word_offset, event.ToString());
+        if (regs && event.IsWrite()) {
+            line += RegisterNote(regs, event.unit, event.reg);
+        } else if (regs) {
+            auto const found = at_offset.find(event.word_offset);
+            if (found != at_offset.end()) {
+                line = AppendNotes(line, RegisterNotes(*found->second));
+            }
+        }
+        text += line + "\n";
     }
     return text;
 }
@@ -108,6 +120,7 @@ class RunCommand : public Command {
                 "SYMBOL=ADDRESS"));
         CLI::Option* trace_flag =
             sub->add_flag("--trace", trace, "Print every event of the run before the final registers");
+        sub->add_flag("--regs", regs, "Name the registers of the final registers and of the trace");
         sub->add_flag("--json", json, "Print the events and the final registers as one JSON document")
             ->excludes(trace_flag);
         AddBlobOption(sub, blob);
@@ -135,8 +148,8 @@ class RunCommand : public Command {
             output.Commit();
             return;
         }
-        WriteTextOutput("-", (trace ? TraceText(result.events) : std::string()) +
-                                 FinalRegistersText(result.registers));
+        WriteTextOutput("-", (trace ? TraceText(result.events, program, regs) : std::string()) +
+                                 FinalRegistersText(result.registers, regs));
     }
 
   private:
@@ -160,6 +173,7 @@ class RunCommand : public Command {
     EpochController::Interpreter::RelocBases bases;
     bool trace = false;
     bool json = false;
+    bool regs = false;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ec.h"
 #include "file_formats.h"
 #include "instructions.h"
+#include "register_notes.h"
 
 namespace EcforgeCli {
 
@@ -247,13 +248,39 @@ InputForm DetectForm(std::string const& content, std::string const& path)
     return text ? InputForm::kAssembly : InputForm::kBinary;
 }
 
-Input::Input(std::string const& path, std::string const& blob) : path(path), name(DisplayName(path))
+Input::Input(std::string const& path, std::string const& blob) : Input(path, blob, ReadWholeFile(path)) {}
+
+Input::Input(std::string name, std::vector<uint8_t> blob_image)
+    : name(std::move(name)), form(InputForm::kCSource), image(std::move(blob_image))
+{
+}
+
+std::vector<Input> Input::EveryBlob(std::string const& path, std::string const& blob)
 {
     std::string content = ReadWholeFile(path);
+    std::vector<Input> inputs;
+    if (blob.empty() && DetectForm(content, path) == InputForm::kCSource) {
+        std::string const name = DisplayName(path);
+        EpochController::BlobHeader const header(content, name);
+        if (header.GetBlobs().size() > 1) {
+            for (EpochController::Blob const& each : header.GetBlobs()) {
+                inputs.push_back(Input(name + "(" + each.name + ")", each.image));
+            }
+            return inputs;
+        }
+    }
+    inputs.push_back(Input(path, blob, std::move(content)));
+    return inputs;
+}
+
+Input::Input(std::string const& path, std::string const& blob, std::string content)
+    : path(path), name(DisplayName(path))
+{
     form = DetectForm(content, path);
     switch (form) {
     case InputForm::kAssembly:
-        source = std::make_unique<EpochController::AsmSource>(EpochController::ReadAsmSource(content, name));
+        source = std::make_unique<EpochController::AsmSource>(
+            EpochController::ReadAsmSource(DropNotes(content), name));
         break;
     case InputForm::kBinary:
         image.assign(content.begin(), content.end());

@@ -37,6 +37,10 @@ class Input {
     // holds more than one).
     Input(std::string const& path, std::string const& blob);
 
+    // Reads `path` like the constructor, but a C source without `blob` gives each of its blobs as
+    // an input of its own, read from the one text.
+    static std::vector<Input> EveryBlob(std::string const& path, std::string const& blob);
+
     // Returns the name for messages: the path, "<stdin>" for "-", and "(blob)" after a header's name.
     std::string const& GetName() const { return name; }
     InputForm GetForm() const { return form; }
@@ -56,6 +60,11 @@ class Input {
     unsigned LineOf(uint32_t word_offset) const;
 
   private:
+    // Tells the form of `content`, read from `path`, and takes it in.
+    Input(std::string const& path, std::string const& blob, std::string content);
+    // One blob of a C source, named `name`.
+    Input(std::string name, std::vector<uint8_t> blob_image);
+
     // Runs `decode`, putting this input's name on an error that does not say where it is.
     template <class F>
     void Decoding(F const& decode) const;

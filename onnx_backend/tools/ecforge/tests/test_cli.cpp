@@ -242,7 +242,8 @@ TEST_F(CliTest, HelpAndVersion)
     RunResult const help = Run("--help");
     EXPECT_EQ(help.exit_code, 0);
     // Every subcommand is listed on one line with what it does.
-    for (std::string const sub : {"asm", "disasm", "dump", "convert", "run", "diff", "blobs"}) {
+    for (std::string const sub :
+         {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "annotate", "check"}) {
         EXPECT_THAT(help.out, ::testing::ContainsRegex("\n  " + sub + " +[A-Z][^\n]+\n"));
     }
     struct Row {
@@ -268,7 +269,8 @@ TEST_F(CliTest, BashCompletionKnowsEveryOption)
     std::string const completion =
         ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/../../cli/ecforge.bash-completion");
     ASSERT_THAT(completion, HasSubstr("complete -o filenames -F _ecforge ecforge"));
-    for (std::string const sub : {"asm", "disasm", "dump", "convert", "run", "diff", "blobs"}) {
+    for (std::string const sub :
+         {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "annotate", "check"}) {
         SCOPED_TRACE(sub);
         EXPECT_THAT(completion, HasSubstr("\n    " + sub + ") options=\"--help"));
         std::string const help = Run(sub + " --help").out;

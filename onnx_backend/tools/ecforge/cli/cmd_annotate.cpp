@@ -1,0 +1,51 @@
+// `ecforge annotate`: a filter that lists an EC program with a note after each instruction naming the
+// registers and fields it touches.
+#include <memory>
+#include <string>
+
+#include "command.h"
+#include "file_formats.h"
+#include "input.h"
+#include "register_notes.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+class AnnotateCommand : public Command {
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
+        CLI::App* sub = app.add_subcommand(
+            "annotate", "List an EC program with the registers and fields each instruction touches");
+        sub->add_option("input", input,
+                        "EC program to read, in any form the tool reads (\"-\": the standard input)")
+            ->required();
+        output.Register(sub, {FileFormat::kAssembly}, false, "Assembly file to write");
+        sub->add_flag("--offsets", offsets, "Put the word offset of each instruction in front of it");
+        AddBlobOption(sub, blob);
+        return sub;
+    }
+
+    void Run() override
+    {
+        Input in(input, blob);
+        CheckBlobOptionUsed(blob, {&in});
+        WriteTextOutput(output.GetPath(), AnnotatedAsm(in.GetProgram(), offsets));
+    }
+
+  private:
+    std::string input;
+    std::string blob;
+    OutputOptions output;
+    bool offsets = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeAnnotateCommand()
+{
+    return std::make_unique<AnnotateCommand>();
+}
+
+}  // namespace EcforgeCli

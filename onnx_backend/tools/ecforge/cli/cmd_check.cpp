@@ -1,0 +1,99 @@
+// `ecforge check`: validates an EC program against the register map, one diagnostic per finding.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "command.h"
+#include "input.h"
+#include "register_check.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitFindings = 1;
+constexpr int kExitTrouble = 2;
+
+std::string CountText(std::size_t count, char const* what)
+{
+    return fmt::format("{} {}{}", count, what, count == 1 ? "" : "s");
+}
+
+class CheckCommand : public Command {
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
+        CLI::App* sub = app.add_subcommand("check", "Check an EC program against the register map");
+        sub->add_option("input", input,
+                        "EC program to check, in any form the tool reads (\"-\": the standard input); "
+                        "every blob of a header without --blob")
+            ->required();
+        sub->add_option("--allow-window", window_texts,
+                        "Memory an absolute address may point into, BASE:SIZE (repeatable); without "
+                        "any, absolute addresses are warnings")
+            ->allow_extra_args(false)
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    AddressWindow window;
+                    return ParseWindow(text, window);
+                },
+                "BASE:SIZE"));
+        sub->add_flag("--werror", werror, "Count warnings as errors");
+        AddBlobOption(sub, blob);
+        return sub;
+    }
+
+    void Run() override
+    {
+        std::vector<AddressWindow> windows;
+        for (std::string const& text : window_texts) {
+            AddressWindow window;
+            ParseWindow(text, window);
+            windows.push_back(window);
+        }
+        std::vector<Input> inputs = Input::EveryBlob(input, blob);
+        CheckBlobOptionUsed(blob, {&inputs.front()});
+        std::string report;
+        std::size_t errors = 0;
+        std::size_t warnings = 0;
+        for (Input& in : inputs) {
+            bool const assembly = in.GetForm() == InputForm::kAssembly;
+            for (Finding const& finding : CheckProgram(in.GetProgram(), windows)) {
+                bool const error = finding.severity == Finding::Severity::kError || werror;
+                (error ? errors : warnings) += 1;
+                std::string const where = assembly
+                                              ? in.Locate(finding.word_offset)
+                                              : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
+                report += fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
+            }
+        }
+        if (errors + warnings != 0) {
+            report += CountText(errors, "error") + ", " + CountText(warnings, "warning") + "\n";
+        }
+        std::fputs(report.c_str(), stderr);
+        status = errors != 0 ? kExitFindings : kExitClean;
+    }
+
+    int ExitStatus() const override { return status; }
+    int TroubleStatus() const override { return kExitTrouble; }
+
+  private:
+    std::string input;
+    std::string blob;
+    std::vector<std::string> window_texts;
+    bool werror = false;
+    int status = kExitClean;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCheckCommand()
+{
+    return std::make_unique<CheckCommand>();
+}
+
+}  // namespace EcforgeCli

@@ -1,0 +1,158 @@
+// The rules of `ecforge check`, one finding per broken rule and register access.
+#include "register_check.h"
+
+#include <fmt/format.h>
+
+#include "address_text.h"
+#include "register_view.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+std::string BitsText(unsigned lsb, unsigned msb)
+{
+    return lsb == msb ? fmt::format("[{}]", lsb) : fmt::format("[{}:{}]", lsb, msb);
+}
+
+char const* Verb(Access const& access)
+{
+    switch (access.kind) {
+    case Access::Kind::kWrite:
+        return access.field_instr ? "field write" : "write";
+    case Access::Kind::kPoll:
+        return "poll";
+    case Access::Kind::kRead:
+        break;
+    }
+    return "read";
+}
+
+class Checker {
+  public:
+    Checker(std::vector<AddressWindow> const& windows, std::vector<Finding>& findings)
+        : windows(windows), findings(findings)
+    {
+    }
+
+    void Check(Access const& access, uint32_t word_offset)
+    {
+        offset = word_offset;
+        std::optional<ZunoRegmap::RegisterRef> const ref =
+            ZunoRegmap::FindRegister(access.ip_id, access.reg_id);
+        if (!ref) {
+            Error(fmt::format("{} of {}: not in the register map", Verb(access), UnmappedName(access)));
+            return;
+        }
+        std::string const name = ref->Name();
+        ZunoRegmap::Register const& reg = *ref->reg;
+        uint32_t const range =
+            static_cast<uint32_t>((uint64_t{1} << (access.msb + 1)) - (uint64_t{1} << access.lsb));
+        bool const ranged = access.field_instr || !access.WholeRegister();
+        if (ranged && !PartsOfRange(reg, access.lsb, access.msb)) {
+            Error(fmt::format("{} of {}{}: the bits are not one field or a run of whole fields", Verb(access),
+                              name, BitsText(access.lsb, access.msb)));
+            return;
+        }
+        if (access.kind == Access::Kind::kRead || !access.reloc_id.empty()) {
+            return;
+        }
+        unsigned const width = access.msb - access.lsb + 1;
+        if (ranged && width < 32 && (access.value >> width) != 0) {
+            Error(fmt::format("{} of {}{}: value 0x{:x} is wider than its {} bits", Verb(access), name,
+                              BitsText(access.lsb, access.msb), access.value, width));
+            return;
+        }
+        uint32_t const bits = ranged ? (access.value << access.lsb) & range : access.value;
+        uint32_t const reserved = bits & ReservedBits(reg);
+        if (reserved != 0) {
+            Error(fmt::format("{} of {}: reserved bits 0x{:x} set in 0x{:x}", Verb(access), name, reserved,
+                              bits));
+        }
+        if (access.kind == Access::Kind::kWrite) {
+            CheckReadOnly(reg, name, ranged ? range : bits);
+            // Writing the reset value clears the register rather than pointing it anywhere.
+            if (reg.holds_address && access.value != reg.reset) {
+                CheckAddress(name, access.value);
+            }
+        }
+    }
+
+  private:
+    // A write reaches a read-only field when its range covers the field, or a full write sets its bits.
+    void CheckReadOnly(ZunoRegmap::Register const& reg, std::string const& name, uint32_t touched)
+    {
+        for (uint16_t i = 0; i < reg.field_count; ++i) {
+            ZunoRegmap::Field const& field = reg.fields[i];
+            if (field.access == ZunoRegmap::Access::RO && (field.Mask() & touched) != 0) {
+                Error(fmt::format("write of {}: field {} is read-only", name, field.name));
+            }
+        }
+    }
+
+    void CheckAddress(std::string const& name, uint32_t address)
+    {
+        if (windows.empty()) {
+            Warning(
+                fmt::format("write of {}: absolute address 0x{:x} (no --allow-window given)", name, address));
+            return;
+        }
+        for (AddressWindow const& window : windows) {
+            if (address >= window.base && address - window.base < window.size) {
+                return;
+            }
+        }
+        Error(
+            fmt::format("write of {}: absolute address 0x{:x} outside every allowed window", name, address));
+    }
+
+    void Error(std::string message)
+    {
+        findings.push_back({Finding::Severity::kError, offset, std::move(message)});
+    }
+    void Warning(std::string message)
+    {
+        findings.push_back({Finding::Severity::kWarning, offset, std::move(message)});
+    }
+
+    std::vector<AddressWindow> const& windows;
+    std::vector<Finding>& findings;
+    uint32_t offset = 0;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckProgram(EpochController::Program const& program,
+                                  std::vector<AddressWindow> const& windows)
+{
+    std::vector<Finding> findings;
+    Checker checker(windows, findings);
+    uint32_t offset = 0;
+    for (auto const& instr : program.GetInstructions()) {
+        for (Access const& access : AccessesOf(*instr)) {
+            checker.Check(access, offset);
+        }
+        offset += instr->GetSize();
+    }
+    return findings;
+}
+
+std::string ParseWindow(std::string const& text, AddressWindow& window)
+{
+    std::size_t const colon = text.find(':');
+    if (colon == std::string::npos) {
+        return "'" + text + "' is not BASE:SIZE";
+    }
+    uint32_t base = 0;
+    uint32_t size = 0;
+    if (!ParseAddress(text.substr(0, colon), base) || !ParseAddress(text.substr(colon + 1), size) ||
+        size == 0) {
+        return "'" + text +
+               "' is not BASE:SIZE with numbers from 0 to 0xffffffff (decimal or 0x hexadecimal), SIZE not 0";
+    }
+    window.base = base;
+    window.size = size;
+    return "";
+}
+
+}  // namespace EcforgeCli

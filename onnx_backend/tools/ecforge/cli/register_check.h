@@ -1,0 +1,35 @@
+// Validation of an EC program against the register map: every access must name registers and
+// fields the map describes, and absolute addresses must lie in the memory the program may reach.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace EcforgeCli {
+
+// A memory window an address register may point into: [base, base + size).
+struct AddressWindow {
+    uint64_t base = 0;
+    uint64_t size = 0;
+};
+
+struct Finding {
+    enum class Severity { kError, kWarning };
+    Severity severity = Severity::kError;
+    uint32_t word_offset = 0;
+    std::string message;
+};
+
+// Returns the findings on `program`, in program order. Without windows an absolute value in an
+// address register is a warning; with windows, one outside all of them is an error.
+std::vector<Finding> CheckProgram(EpochController::Program const& program,
+                                  std::vector<AddressWindow> const& windows);
+
+// Reads BASE:SIZE (each decimal or "0x" hexadecimal, 32 bits); returns an empty text on success,
+// else what is wrong.
+std::string ParseWindow(std::string const& text, AddressWindow& window);
+
+}  // namespace EcforgeCli

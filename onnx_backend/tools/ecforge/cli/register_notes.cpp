@@ -1,0 +1,163 @@
+// Notes naming the registers and fields an instruction touches, and the listing that carries them.
+#include "register_notes.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "register_view.h"
+#include "strkit.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+// The column where notes start, unless the instruction is longer.
+constexpr std::size_t kNoteColumn = 30;
+
+std::string RelocText(Access const& access)
+{
+    return access.reloc_id.empty() ? fmt::format("0x{:x}", access.value)
+                                   : fmt::format("{}(0x{:x})", access.reloc_id, access.value);
+}
+
+// The non-zero fields of a full register value: ": DIR=1 SIZE0=8".
+std::string DecodedFields(ZunoRegmap::Register const& reg, uint32_t value)
+{
+    std::string text;
+    for (FieldPart const& part : FieldParts(reg)) {
+        uint32_t const field_value = (value & part.Mask()) >> part.lsb;
+        if (field_value != 0) {
+            text += fmt::format(" {}={}", part.name, FieldValueText(field_value));
+        }
+    }
+    uint32_t const reserved = value & ReservedBits(reg);
+    if (reserved != 0) {
+        text += fmt::format(" reserved=0x{:x}", reserved);
+    }
+    return text.empty() ? text : ":" + text;
+}
+
+// "STRENG0.CTRL.DIR", "CLKCTRL.BGATES[14] DECUN0", "STRENG0.CTRL.SIZE0..SIZE1", or the register
+// and the range when the range is no run of fields.
+std::string RangeName(ZunoRegmap::RegisterRef const& ref, Access const& access)
+{
+    std::string const reg_name = ref.Name();
+    std::optional<std::vector<FieldPart>> const parts = PartsOfRange(*ref.reg, access.lsb, access.msb);
+    std::string const bits = access.lsb == access.msb ? fmt::format("[{}]", access.lsb)
+                                                      : fmt::format("[{}:{}]", access.lsb, access.msb);
+    if (!parts || parts->empty()) {
+        return reg_name + bits + " (not a field)";
+    }
+    FieldPart const& first = parts->front();
+    FieldPart const& last = parts->back();
+    bool const whole_field = parts->size() == 1 && first.width == first.field->width;
+    if (whole_field) {
+        return reg_name + "." + first.name;
+    }
+    std::string const names = parts->size() == 1 ? first.name : first.name + ".." + last.name;
+    return reg_name + bits + " " + names;
+}
+
+std::string NoteOf(Access const& access)
+{
+    std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(access.ip_id, access.reg_id);
+    if (!ref) {
+        return UnmappedName(access) + " (not in the register map)";
+    }
+    bool const ranged = access.field_instr || !access.WholeRegister();
+    std::string const name = ranged ? RangeName(*ref, access) : ref->Name();
+    switch (access.kind) {
+    case Access::Kind::kRead:
+        return name;
+    case Access::Kind::kPoll:
+        return name + " == " + (ranged ? FieldValueText(access.value) : RelocText(access));
+    case Access::Kind::kWrite:
+        break;
+    }
+    if (ranged) {
+        return name + " = " + (access.reloc_id.empty() ? FieldValueText(access.value) : RelocText(access));
+    }
+    std::string note = name + " = " + RelocText(access);
+    if (access.reloc_id.empty() && HasFields(*ref->reg)) {
+        note += DecodedFields(*ref->reg, access.value);
+    }
+    return note;
+}
+
+}  // namespace
+
+std::vector<std::string> RegisterNotes(EpochController::InstrBase const& instr)
+{
+    std::vector<std::string> notes;
+    for (Access const& access : AccessesOf(instr)) {
+        notes.push_back(NoteOf(access));
+    }
+    return notes;
+}
+
+std::string AppendNotes(std::string const& line, std::vector<std::string> const& notes)
+{
+    if (notes.empty()) {
+        return line;
+    }
+    std::string const pad(kNoteColumn, ' ');
+    std::string text = line;
+    text += line.size() < kNoteColumn ? std::string(kNoteColumn - line.size(), ' ') : std::string(" ");
+    text += "; " + notes.front();
+    for (std::size_t i = 1; i < notes.size(); ++i) {
+        text += "\n" + pad + "; " + notes[i];
+    }
+    return text;
+}
+
+std::string AnnotatedAsm(EpochController::Program const& program, bool with_offsets)
+{
+    std::string result;
+    unsigned offset = 0;
+    for (auto const& instr : program.GetInstructions()) {
+        std::vector<std::string> const lines = StringUtils::GetLines(instr->ToAsm());
+        std::vector<std::string> const notes = RegisterNotes(*instr);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string line;
+            if (with_offsets) {
+                line = i == 0 ? StringUtils::PrintDec(offset, 3, ' ') + " " : std::string(4, ' ');
+            }
+            line += lines[i];
+            result += i == 0 ? AppendNotes(line, notes) : line;
+            result += '\n';
+        }
+        offset += instr->GetSize();
+    }
+    return result;
+}
+
+std::string DropNotes(std::string const& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::size_t const first = text.find_first_not_of(" \t\f\v", start);
+        bool const debug =
+            first != std::string::npos && first + 1 < end && text[first] == ';' && text[first + 1] == ';';
+        std::size_t const cut =
+            debug ? end
+                  : static_cast<std::size_t>(std::find(text.begin() + start, text.begin() + end, ';') -
+                                             text.begin());
+        result.append(text, start, cut - start);
+        std::size_t next = end;
+        if (next < text.size()) {
+            next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+        }
+        result.append(text, end, next - end);
+        start = next;
+    }
+    return result;
+}
+
+}  // namespace EcforgeCli

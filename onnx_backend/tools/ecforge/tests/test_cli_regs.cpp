@@ -10,8 +10,8 @@
 
 namespace {
 
-using EpochControllerTest::ReadText;
-using EpochControllerTest::ToolOutcome;
+using EpochController::test::ReadText;
+using EpochController::test::ToolOutcome;
 using ::testing::HasSubstr;
 
 std::string Data(std::string const& name)
@@ -24,17 +24,18 @@ class CliRegsTest : public ::testing::Test {
     void SetUp() override
     {
         for (std::string const name : {"regs/accesses.s", "regs/accesses_annotated.s", "cli/program.s"}) {
-            EpochControllerTest::WriteText(shell.File(name.substr(name.find('/') + 1)), ReadText(Data(name)));
+            EpochController::test::WriteText(shell.File(name.substr(name.find('/') + 1)),
+                                             ReadText(Data(name)));
         }
     }
 
     ToolOutcome Sh(std::string const& command) const { return shell.Run(command); }
     void Write(std::string const& name, std::string const& text) const
     {
-        EpochControllerTest::WriteText(shell.File(name), text);
+        EpochController::test::WriteText(shell.File(name), text);
     }
 
-    EpochControllerTest::ToolShell shell;
+    EpochController::test::ToolShell shell;
 };
 
 TEST_F(CliRegsTest, ListingsNameWhatEachInstructionTouches)

@@ -49,17 +49,21 @@ install(FILES ${PROJECT_BINARY_DIR}/ZunoToolchainConfig.cmake
               ${CMAKE_CURRENT_LIST_DIR}/AddZunoNetwork.cmake
         DESTINATION ${ZUNO_INSTALL_CMAKEDIR})
 
-# Man page of ecforge, from its --help and --version.
-find_program(HELP2MAN help2man REQUIRED)
-set(_ecforge_man ${PROJECT_BINARY_DIR}/ecforge.1)
-add_custom_command(OUTPUT ${_ecforge_man}
-  COMMAND ${HELP2MAN} --no-info --name "Epoch Controller assembler" --output ${_ecforge_man}
-          $<TARGET_FILE:ecforge_cli>
-  DEPENDS ecforge_cli
-  COMMENT "Writing the man page of ecforge"
-  VERBATIM)
-add_custom_target(ecforge_man ALL DEPENDS ${_ecforge_man})
-install(FILES ${_ecforge_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Man page of ecforge, from its --help and --version (help2man: scripts/bootstrap installs it).
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(_ecforge_man ${PROJECT_BINARY_DIR}/ecforge.1)
+  add_custom_command(OUTPUT ${_ecforge_man}
+    COMMAND ${HELP2MAN} --no-info --name "Epoch Controller assembler" --output ${_ecforge_man}
+            $<TARGET_FILE:ecforge_cli>
+    DEPENDS ecforge_cli
+    COMMENT "Writing the man page of ecforge"
+    VERBATIM)
+  add_custom_target(ecforge_man ALL DEPENDS ${_ecforge_man})
+  install(FILES ${_ecforge_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man not found: no man page for ecforge")
+endif()
 
 set(_ecforge_completion ${_ecforge_dir}/cli/ecforge.bash-completion)
 if(EXISTS ${_ecforge_completion})

@@ -5,6 +5,6 @@
 
 /* name, base symbol, base address, is_absolute, is_per_inference; the all-zero row ends the table. */
 const mpool_reloc_info_t mpool_reloc_info[] = {
-  { "SRAM", "_mem_pool_SRAM_hello_network", 0x34000000u, 0, 0 },
-  { NULL, NULL, 0u, 0, 0 },
+    {"SRAM", "_mem_pool_SRAM_hello_network", 0x34000000u, 0, 0},
+    {NULL, NULL, 0u, 0, 0},
 };

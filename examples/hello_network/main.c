@@ -8,7 +8,7 @@
 
 /* Constant images stay in flash; runtime copies go to RAM that the Epoch Controller reads. The
    linker script places both sections (hello_network.ld). */
-#define ECBLOB_CONST_SECTION __attribute__((section(".ecblob_const")))
+#define ECBLOB_CONST_SECTION   __attribute__((section(".ecblob_const")))
 #define ECBLOB_RUNTIME_SECTION __attribute__((section(".ecblob_runtime")))
 
 /* Base of the pool SRAM, named by the pool table's base symbol. On the device the linker script
@@ -24,29 +24,30 @@ unsigned char _mem_pool_SRAM_hello_network[128];
 /* Cache maintenance: this board has no data caches in the way. */
 void LL_ZUNO_Cache_NPU_Clean_Invalidate_Range(uintptr_t addr, uint32_t size)
 {
-  (void)addr;
-  (void)size;
+    (void)addr;
+    (void)size;
 }
 
 void LL_ZUNO_Cache_MCU_Clean_Range(uintptr_t addr, uint32_t size)
 {
-  (void)addr;
-  (void)size;
+    (void)addr;
+    (void)size;
 }
 
 int main(void)
 {
-  /* Once, when the network is set up: copies the program to its runtime copy and relocates it. */
-  if (!LL_ZUNO_EC_Network_Init_hello_network()) {
-    puts("hello_network: network init failed");
-    return 1;
-  }
-  /* Before every inference: re-applies the per-inference relocations (none in this network). */
-  if (!LL_ZUNO_EC_Inference_Init_hello_network()) {
-    puts("hello_network: inference init failed");
-    return 1;
-  }
-  /* _ec_blob_1 now holds the program to start the Epoch Controller on. */
-  printf("hello_network: EC program _ec_blob_1 ready, %u words\n", (unsigned)(sizeof _ec_blob_1 / sizeof(ECInstr)));
-  return 0;
+    /* Once, when the network is set up: copies the program to its runtime copy and relocates it. */
+    if (!LL_ZUNO_EC_Network_Init_hello_network()) {
+        puts("hello_network: network init failed");
+        return 1;
+    }
+    /* Before every inference: re-applies the per-inference relocations (none in this network). */
+    if (!LL_ZUNO_EC_Inference_Init_hello_network()) {
+        puts("hello_network: inference init failed");
+        return 1;
+    }
+    /* _ec_blob_1 now holds the program to start the Epoch Controller on. */
+    printf("hello_network: EC program _ec_blob_1 ready, %u words\n",
+           (unsigned)(sizeof _ec_blob_1 / sizeof(ECInstr)));
+    return 0;
 }

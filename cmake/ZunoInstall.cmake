@@ -31,10 +31,15 @@ install(FILES ${_zuno_public_headers}
               ${_ll_zuno_dir}/ec_format/ec.h
         DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
 
-# Device sources: a firmware project includes device_modules.cmake from this folder.
-list(TRANSFORM ZUNO_DEVICE_FILES PREPEND ${_ll_zuno_dir}/ OUTPUT_VARIABLE _zuno_device_paths)
-install(FILES ${_zuno_device_paths} ${_ll_zuno_dir}/device_modules.cmake ${_ll_zuno_dir}/ec_format/ec.h
-        DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
+# Device sources: the modules of device_modules.cmake, which a firmware project includes from there.
+set(_zuno_device_files
+  blob_loader.c blob_loader.h
+  ll_zuno_probe.c ll_zuno_probe.h
+  ll_zuno_runloop.c ll_zuno_runloop.h ll_zuno_buffer_info.h
+  swk_float.c swk_float.h swk_layer_objects.c swk_layer_objects.h swk_integer.c swk_integer.h swk_descriptors.h
+  device_modules.cmake)
+list(TRANSFORM _zuno_device_files PREPEND ${_ll_zuno_dir}/)
+install(FILES ${_zuno_device_files} ${_ll_zuno_dir}/ec_format/ec.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
 
 install(EXPORT ZunoToolchainTargets NAMESPACE Zuno:: DESTINATION ${ZUNO_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZunoToolchainConfig.cmake.in

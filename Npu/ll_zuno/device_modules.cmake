@@ -40,10 +40,3 @@ target_link_libraries(swk_float PUBLIC ${ZUNO_LAYER_KERNEL_LIBRARY} PRIVATE m)
 add_library(swk_integer STATIC EXCLUDE_FROM_ALL ${_zuno_device_dir}/swk_integer.c)
 target_include_directories(swk_integer PUBLIC ${_zuno_device_dir})
 target_link_libraries(swk_integer PUBLIC swk_float)
-
-# What share/zuno/device/ holds: these modules' sources and headers, with ec.h.
-set(ZUNO_DEVICE_FILES
-  blob_loader.c blob_loader.h
-  ll_zuno_probe.c ll_zuno_probe.h
-  ll_zuno_runloop.c ll_zuno_runloop.h ll_zuno_buffer_info.h
-  swk_float.c swk_float.h swk_layer_objects.c swk_layer_objects.h swk_integer.c swk_integer.h swk_descriptors.h)

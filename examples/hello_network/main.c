@@ -47,7 +47,7 @@ int main(void)
         return 1;
     }
     /* _ec_blob_1 now holds the program to start the Epoch Controller on. */
-    printf("hello_network: EC program _ec_blob_1 ready, %u words\n",
-           (unsigned)(sizeof _ec_blob_1 / sizeof(ECInstr)));
+    const unsigned words = (unsigned)(sizeof _ec_blob_1 / 4u); /* 32-bit words */
+    printf("hello_network: EC program _ec_blob_1 ready, %u words\n", words);
     return 0;
 }

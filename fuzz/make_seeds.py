@@ -3,7 +3,8 @@
 
 Usage: make_seeds.py <ecforge executable> <output corpus dir> <input files...>
 Inputs are EC assembly files (.s) and blob headers (*_ecblobs.h); images above 8 KiB are skipped so
-that the corpora stay small. Seeds are named by the hash of their bytes, so reruns add nothing twice.
+that the corpora stay small. The recorder's seeds are built here: networks that record, and each kind of
+name or pool table the recorder refuses. Seeds are named by the hash of their bytes, so reruns add nothing twice.
 """
 import hashlib
 import os
@@ -70,6 +71,91 @@ def add_image(corpus, image):
     save(corpus, "blob_loader", bytes([0x04]) + bytes(8) + choices + image)
 
 
+class RecorderInput:
+    """Bytes in the order recorder_fuzz.cpp reads them: the pool table, the network name, then the blobs."""
+
+    BASES = {0x34000000: 0, 0x34100000: 1, 0x70000000: 2}
+
+    def __init__(self):
+        self.data = b""
+
+    def number(self, value):
+        self.data += struct.pack("<I", value)
+
+    def flag(self, value):
+        self.data += bytes([1 if value else 0])
+
+    def name(self, text):
+        raw = text.encode()
+        self.data += bytes([len(raw)]) + raw
+
+    def base(self, address):
+        pick = self.BASES.get(address, 3)
+        self.number(pick)
+        if pick == 3:
+            self.number(address)
+
+    def pools(self, rows, terminator_absolute=False):
+        self.number(len(rows))
+        for name, symbol, address, absolute, per_inference in rows:
+            self.name(name)
+            self.name(symbol)
+            self.base(address)
+            self.flag(absolute)
+            self.flag(per_inference)
+        self.flag(terminator_absolute)
+
+    def blobs(self, network, blobs):
+        """blobs: (start name, end name, [(epoch, [access, ...]), ...]); an access is
+        ("write", ip, reg, value) or ("reloc", ip, reg, base, offset)."""
+        self.name(network)
+        self.number(len(blobs))
+        for start, end, epochs in blobs:
+            self.name(start)
+            self.flag(start == end)
+            if start != end:
+                self.name(end)
+            self.number(len(epochs))
+            for epoch, accesses in epochs:
+                self.number(epoch)
+                self.number(len(accesses))
+                for kind, ip, reg, *rest in accesses:
+                    self.number(ip)
+                    self.data += bytes([0 if kind == "write" else 3])
+                    self.number(reg)
+                    if kind == "write":
+                        self.number(rest[0])
+                    else:
+                        self.base(rest[0])
+                        self.number(rest[1])
+        return self.data
+
+
+def recorder_seeds():
+    good_pools = [("SRAM", "_mem_pool_SRAM_net", 0x34000000, 0, 1),
+                  ("FLASH", "_mem_pool_FLASH_net", 0x70000000, 1, 0),
+                  ("AXISRAM", "_mem_pool_AXISRAM_net", 0x34100000, 0, 0)]
+    writes = [("write", 5, 2, 0x1234), ("reloc", 6, 2, 0x34000000, 0x40), ("reloc", 7, 2, 0x34100000, 0x80),
+              ("reloc", 8, 2, 0x70000000, 0x10)]
+    two_blobs = [("_ec_blob_1", "_ec_blob_1", [(1, writes)]), ("_ec_blob_3", "_ec_blob_3", [(3, writes[:2])])]
+    cases = [
+        (good_pools, False, "net", two_blobs),
+        ([("SPAN_A", "_a", 0x34000000, 0, 0), ("SPAN_B", "_b", 0x34000000, 0, 1)], False, "net", two_blobs),
+        ([("SRAM", "_a", 0x34000000, 0, 0), ("SRAM", "_b", 0x34100000, 0, 1)], False, "net", two_blobs),
+        ([("AXI RAM", "_a", 0x34000000, 1, 0)], False, "net", two_blobs),
+        ([("X\n#error", "_a", 0x34000000, 0, 0)], False, "net", two_blobs),
+        (good_pools, False, "my-net", two_blobs),
+        (good_pools, False, "net", [("_ec_blob_1", "/../escaped", [(1, writes)])]),
+        (good_pools, False, "net", [two_blobs[0], two_blobs[0]]),
+        (good_pools, False, "net", [("_ec_blob_1", "_ec_blob_1", [(1, [("reloc", 6, 2, 0x12345678, 0)])])]),
+        (good_pools, True, "net", [("_ec_blob_1", "_ec_blob_1", [(1, [("reloc", 6, 2, 0x12345678, 0)])])]),
+    ]
+    for pools, terminator_absolute, network, blobs in cases:
+        seed = RecorderInput()
+        seed.pools(pools, terminator_absolute)
+        yield seed.blobs(network, blobs)
+
+
 def main():
     ecforge, corpus = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as tmp:
@@ -85,6 +171,8 @@ def main():
                     add_image(corpus, trimmed(image))
     for seed in (b"", b"\x00" * 16, bytes(range(256)), b"\x01\x02\x03\x04" * 40):
         save(corpus, "roundtrip", seed)
+    for seed in recorder_seeds():
+        save(corpus, "recorder", seed)
 
 
 if __name__ == "__main__":

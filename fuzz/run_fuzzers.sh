@@ -14,7 +14,7 @@ fi
 source_dir=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(binary_file asm_text decode blob_loader roundtrip)
+  targets=(binary_file asm_text decode blob_loader roundtrip recorder)
 fi
 
 summary=()

@@ -10,6 +10,8 @@ import sys
 import ec_format
 
 EC = ec_format.load()
+# The recorder writes these lines last; a header without them is the remains of a run that stopped.
+HEADER_END = "#ifdef __cplusplus\n}\n#endif\n\n"
 ARRAY_START = re.compile(r"^static const uint64_t (\w+) \[\] =$")
 RELOC_DEFINE = re.compile(r"^#define (\w+)_RELOC_IDX (\d+) ")
 INFERENCE_RELOC = re.compile(r"ec_reloc\((\w+)_reloc_table_ptr, \(ECInstr \*\)\w+, (\w+)_RELOC_IDX")
@@ -94,6 +96,9 @@ def summarise(work_dir, network):
     if not header.is_file():
         raise SummaryError(f"no header {header}: run the trace program of {network} first")
     text = header.read_text()
+    if not text.endswith(HEADER_END) or f"bool LL_ZUNO_EC_Inference_Init_{network}(void)" not in text:
+        raise SummaryError(f"header {header} is incomplete: the trace program of {network} "
+                           "stopped before writing its end")
     arrays = read_arrays(text)
     blobs = [name[:-len("_reloc")] if name.endswith("_reloc") else name for name in arrays]
     relocs = relocations(text, blobs)

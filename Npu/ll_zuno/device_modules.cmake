@@ -36,6 +36,8 @@ target_compile_options(ll_zuno_runloop PRIVATE -UNDEBUG -fmacro-prefix-map=${_zu
 add_library(swk_float STATIC EXCLUDE_FROM_ALL ${_zuno_device_dir}/swk_float.c ${_zuno_device_dir}/swk_layer_objects.c)
 target_include_directories(swk_float PUBLIC ${_zuno_device_dir})
 target_link_libraries(swk_float PUBLIC ${ZUNO_LAYER_KERNEL_LIBRARY} PRIVATE m)
+# The bounds of the stack-built chain and of the element counts are asserted in every build type.
+target_compile_options(swk_float PRIVATE -UNDEBUG)
 
 add_library(swk_integer STATIC EXCLUDE_FROM_ALL ${_zuno_device_dir}/swk_integer.c)
 target_include_directories(swk_integer PUBLIC ${_zuno_device_dir})

@@ -2,6 +2,10 @@
  */
 #include "ll_zuno.h"
 
+/* Checks a condition after expanding its macros, so that a failed check reports the numbers
+   ("au_num < 10"), not the names of the register map's counts. */
+#define LL_ZUNO_ASSERT_EXPANDED(cond) LL_ZUNO_ASSERT(cond)
+
 int __zunoc_getSrcPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO_UnitKind unit_kind,
                          uint8_t au_num, uint8_t port)
 {
@@ -19,27 +23,27 @@ int __zunoc_getSrcPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO
     switch (unit_kind) {
     case STRENG:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 10);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_STRENG_NUM);
         return (int)ZUNO_LINK_STRENG0 + au_num;
     case CONVACC:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 4);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_CONVACC_NUM);
         return (int)ZUNO_LINK_CONVACC0 + au_num;
     case DECUN:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 2);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_DECUN_NUM);
         return (int)ZUNO_LINK_DECUN0 + au_num;
     case ACTIV:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 2);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ACTIV_NUM);
         return (int)ZUNO_LINK_ACTIV0 + au_num;
     case ARITH:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 4);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ARITH_NUM);
         return (int)ZUNO_LINK_ARITH0 + au_num;
     case POOL:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 2);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_POOL_NUM);
         return (int)ZUNO_LINK_POOL0 + au_num;
     default:
         LL_ZUNO_ASSERT(0);
@@ -70,28 +74,28 @@ unsigned __zunoc_getDstPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL
     switch (unit_kind) {
     case STRENG:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 10);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_STRENG_NUM);
         return dst_offset(ZUNO_STRSWITCH_0_DSTSTRENG_0_0_IDX, 1u, au_num, port);
     case CONVACC:
-        LL_ZUNO_ASSERT(port < 3);
-        LL_ZUNO_ASSERT(au_num < 4);
+        LL_ZUNO_ASSERT_EXPANDED(port < ZUNO_STRSWITCH_CONVACC_DST_PORTS);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_CONVACC_NUM);
         return dst_offset(ZUNO_STRSWITCH_0_DSTCONVACC_0_0_IDX, ZUNO_STRSWITCH_CONVACC_DST_PORTS, au_num,
                           port);
     case DECUN:
-        LL_ZUNO_ASSERT(port < 2);
-        LL_ZUNO_ASSERT(au_num < 2);
+        LL_ZUNO_ASSERT_EXPANDED(port < ZUNO_STRSWITCH_DECUN_DST_PORTS);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_DECUN_NUM);
         return dst_offset(ZUNO_STRSWITCH_0_DSTDECUN_0_0_IDX, ZUNO_STRSWITCH_DECUN_DST_PORTS, au_num, port);
     case ACTIV:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 2);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ACTIV_NUM);
         return dst_offset(ZUNO_STRSWITCH_0_DSTACTIV_0_0_IDX, 1u, au_num, port);
     case ARITH:
-        LL_ZUNO_ASSERT(port < 2);
-        LL_ZUNO_ASSERT(au_num < 4);
+        LL_ZUNO_ASSERT_EXPANDED(port < ZUNO_STRSWITCH_ARITH_DST_PORTS);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ARITH_NUM);
         return dst_offset(ZUNO_STRSWITCH_0_DSTARITH_0_0_IDX, ZUNO_STRSWITCH_ARITH_DST_PORTS, au_num, port);
     case POOL:
         LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT(au_num < 2);
+        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_POOL_NUM);
         return dst_offset(ZUNO_STRSWITCH_0_DSTPOOL_0_0_IDX, 1u, au_num, port);
     default:
         LL_ZUNO_ASSERT(0);
@@ -109,8 +113,6 @@ unsigned _zunoc_getDstPortID(LL_ZUNO_PortDesc desc)
     return __zunoc_getDstPortID(desc.switch_kind, desc.su_num, desc.unit_kind, desc.au_num, desc.port);
 }
 
-/* Expands the macros of a comparison before it is checked, so that its report shows the numbers. */
-#define LL_ZUNO_ASSERT_EXPANDED(cond) LL_ZUNO_ASSERT(cond)
 #define CHECK_SRC(U, I, P)                                          \
     LL_ZUNO_ASSERT_EXPANDED(ZUNOC_SRCPORT(STRSWITCH, 0, U, I, P) == \
                             __zunoc_getSrcPortID(STRSWITCH, 0, U, I, P))

@@ -3,9 +3,11 @@
 
 #include "swk_layer_objects.h"
 
+#include <assert.h>
 #include <float.h>
 #include <math.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #define FLOAT_FORMAT AI_ARRAY_FORMAT_FLOAT
@@ -471,22 +473,51 @@ void ll_sw_forward_reduce(void *sw_info_struct)
     forward_reduce(&layer.base);
 }
 
+/* The element count b * c * w * h of a tensor; asserts that it and its size in floats fit a size_t, which
+ * has 32 bits on the device. */
+static size_t float_element_count(const Tensor_dim_info *dim)
+{
+    const uint32_t factors[] = {dim->tensor_b, dim->tensor_c, dim->tensor_w, dim->tensor_h};
+    size_t count = 1;
+    for (size_t k = 0; k < sizeof factors / sizeof factors[0]; ++k) {
+        if (factors[k] == 0) {
+            return 0;
+        }
+        assert(count <= SIZE_MAX / sizeof(float) / factors[k]);
+        count *= factors[k];
+    }
+    return count;
+}
+
+/* Tensors are byte addresses with no alignment promise; a misaligned float load faults on the device. */
+static float load_float(const uint8_t *base, size_t index)
+{
+    float value;
+    memcpy(&value, base + index * sizeof value, sizeof value);
+    return value;
+}
+
+static void store_float(uint8_t *base, size_t index, float value)
+{
+    memcpy(base + index * sizeof value, &value, sizeof value);
+}
+
 /* Inline: the data is channel-innermost, so element i belongs to channel i mod c. */
 void ll_sw_forward_bn(void *sw_info_struct)
 {
     const Bn_sw_info *info = sw_info_struct;
-    const Tensor_dim_info *dim = &info->general.input.dim;
-    const size_t channels = dim->tensor_c;
-    const size_t count = (size_t)dim->tensor_b * dim->tensor_c * dim->tensor_w * dim->tensor_h;
-    const float *x = (const float *)(const void *)info->general.input.mem.start_offset;
-    float *y = (float *)(void *)info->general.output.mem.start_offset;
-    const float *bias = (const float *)(const void *)info->bias.mem.start_offset;
-    const float *scale = (const float *)(const void *)info->scale.mem.start_offset;
-    const float *mean = (const float *)(const void *)info->mean.mem.start_offset;
-    const float *var = (const float *)(const void *)info->var.mem.start_offset;
+    const size_t channels = info->general.input.dim.tensor_c;
+    const size_t count = float_element_count(&info->general.input.dim);
+    const uint8_t *x = info->general.input.mem.start_offset;
+    uint8_t *y = info->general.output.mem.start_offset;
     for (size_t i = 0; i < count; ++i) {
         const size_t j = i % channels;
-        y[i] = fmaf(scale[j], (x[i] - mean[j]) / sqrtf(var[j] + SWK_NORM_EPSILON), bias[j]);
+        const float var = load_float(info->var.mem.start_offset, j);
+        const float normalised =
+            (load_float(x, i) - load_float(info->mean.mem.start_offset, j)) / sqrtf(var + SWK_NORM_EPSILON);
+        store_float(y, i,
+                    fmaf(load_float(info->scale.mem.start_offset, j), normalised,
+                         load_float(info->bias.mem.start_offset, j)));
     }
 }
 

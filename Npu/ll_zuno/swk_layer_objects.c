@@ -1,6 +1,7 @@
 /* Stack-built layer kernel library objects shared by the float and integer software kernel adapters. */
 #include "swk_layer_objects.h"
 
+#include <assert.h>
 #include <string.h>
 
 static void array_init(ai_array *array, const Tensor_info *desc, ai_array_format format)
@@ -80,7 +81,10 @@ ai_tensor_chain *swk_chain_init(swk_chain *c)
 
 void swk_chain_add(swk_chain *c, unsigned list, ai_tensor *tensor)
 {
+    assert(list < AI_TENSOR_CHAIN_SIZE);
     ai_tensor_list *l = &c->lists[list];
+    /* One slot more would land beyond the chain, on the adapter's stack. */
+    assert(l->size < SWK_LIST_SLOTS);
     c->slots[list][l->size] = tensor;
     l->size++;
 }

@@ -50,7 +50,7 @@ void swk_tensor_quantize(swk_tensor *t, swk_quant *q, const Tensor_info *scale, 
 /* Sets up the chain with four empty lists. */
 ai_tensor_chain *swk_chain_init(swk_chain *c);
 
-/* Appends one slot (a tensor, or null) to a list. */
+/* Appends one slot (a tensor, or null) to a list; asserts that the list has a free slot. */
 void swk_chain_add(swk_chain *c, unsigned list, ai_tensor *tensor);
 
 /* Common part of a layer record: no klass, no network, no next layer, flags 0. */

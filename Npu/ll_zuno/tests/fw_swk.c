@@ -2,11 +2,13 @@
  * stand-in. */
 #include <math.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "layer_kernel_call_record.h"
 #include "swk_float.h"
 #include "swk_integer.h"
+#include "swk_layer_objects.h"
 #include "zuno_check.h"
 
 #define POOL_BUFFERS 24u
@@ -221,7 +223,22 @@ ZUNO_TEST(float_reduce_neutral_values_tile_and_epsilon)
     ZUNO_CHECK_EQ_U(float_bits(lkl_last_call.fields.eps), 0x3727C5ACu);
 }
 
-ZUNO_TEST(float_batch_norm_numbers)
+/* Floats at a byte address, which the descriptors do not promise to align. */
+static void put_float(uint8_t *bytes, size_t index, float value)
+{
+    memcpy(bytes + index * sizeof value, &value, sizeof value);
+}
+
+static float get_float(const uint8_t *bytes, size_t index)
+{
+    float value;
+    memcpy(&value, bytes + index * sizeof value, sizeof value);
+    return value;
+}
+
+/* Batch normalisation of a 1x2x2x3 tensor (b, h, w, c) whose input, output, bias, scale, mean and var start
+ * shift[0..5] bytes into their buffers. */
+static void check_batch_norm(const size_t shift[6])
 {
     reset();
     Bn_sw_info b;
@@ -235,28 +252,100 @@ ZUNO_TEST(float_batch_norm_numbers)
     b.scale = make_tensor(false);
     b.mean = make_tensor(false);
     b.var = make_tensor(false);
-    float *x = (float *)(void *)b.general.input.mem.start_offset;
-    float *bias = (float *)(void *)b.bias.mem.start_offset;
-    float *scale = (float *)(void *)b.scale.mem.start_offset;
-    float *mean = (float *)(void *)b.mean.mem.start_offset;
-    float *var = (float *)(void *)b.var.mem.start_offset;
-    for (int j = 0; j < 3; ++j) {
-        bias[j] = 0.5f * (float)j - 1.0f;
-        scale[j] = 1.0f + 0.25f * (float)j;
-        mean[j] = (float)j;
-        var[j] = 2.0f * (float)j;
+    Tensor_info *tensors[6] = {&b.general.input, &b.general.output, &b.bias, &b.scale, &b.mean, &b.var};
+    for (size_t k = 0; k < 6; ++k) {
+        tensors[k]->mem.start_offset += shift[k];
     }
-    for (int i = 0; i < 12; ++i) {
-        x[i] = 0.75f * (float)i - 3.0f;
+    for (size_t j = 0; j < 3; ++j) {
+        put_float(b.bias.mem.start_offset, j, 0.5f * (float)j - 1.0f);
+        put_float(b.scale.mem.start_offset, j, 1.0f + 0.25f * (float)j);
+        put_float(b.mean.mem.start_offset, j, (float)j);
+        put_float(b.var.mem.start_offset, j, 2.0f * (float)j);
+    }
+    for (size_t i = 0; i < 12; ++i) {
+        put_float(b.general.input.mem.start_offset, i, 0.75f * (float)i - 3.0f);
     }
     ll_sw_forward_bn(&b);
-    const float *y = (const float *)(const void *)b.general.output.mem.start_offset;
-    for (int i = 0; i < 12; ++i) {
-        const int j = i % 3;
-        const float expected = fmaf(scale[j], (x[i] - mean[j]) / sqrtf(var[j] + 1e-5f), bias[j]);
-        ZUNO_CHECK_EQ_U(float_bits(y[i]), float_bits(expected));
+    for (size_t i = 0; i < 12; ++i) {
+        const size_t j = i % 3;
+        const float x = get_float(b.general.input.mem.start_offset, i);
+        const float expected = fmaf(get_float(b.scale.mem.start_offset, j),
+                                    (x - get_float(b.mean.mem.start_offset, j)) /
+                                        sqrtf(get_float(b.var.mem.start_offset, j) + 1e-5f),
+                                    get_float(b.bias.mem.start_offset, j));
+        ZUNO_CHECK_EQ_U(float_bits(get_float(b.general.output.mem.start_offset, i)), float_bits(expected));
     }
     ZUNO_CHECK_EQ_U(lkl_last_call.calls, 0);
+}
+
+/* Aligned, then at odd addresses, where a floating-point load faults on the Cortex-M55. */
+ZUNO_TEST(float_batch_norm_numbers)
+{
+    const size_t aligned[6] = {0, 0, 0, 0, 0, 0};
+    const size_t odd[6] = {1, 2, 3, 1, 2, 3};
+    check_batch_norm(aligned);
+    check_batch_norm(odd);
+}
+
+static void run_bn(void *info)
+{
+    ll_sw_forward_bn(info);
+}
+
+/* b * c * w * h beyond what a size_t counts in floats: 2^64 everywhere, 2^32 where size_t has 32 bits. */
+ZUNO_TEST(float_batch_norm_asserts_on_an_element_count_beyond_size_t)
+{
+    if (!zuno_assert_capture_available()) {
+        return;
+    }
+    const uint32_t dims[][4] = {
+        {65536, 65536, 65536, 65536},
+#if SIZE_MAX <= UINT32_MAX
+        {65536, 65536, 1, 1},
+        {1, 1, 32768, 32768},
+#endif
+    };
+    for (size_t r = 0; r < sizeof dims / sizeof dims[0]; ++r) {
+        reset();
+        Bn_sw_info b;
+        memset(&b, 0, sizeof b);
+        b.general = make_general(LL_SW_BATCHNORM, false, false);
+        b.general.input.dim.tensor_b = dims[r][0];
+        b.general.input.dim.tensor_c = dims[r][1];
+        b.general.input.dim.tensor_w = dims[r][2];
+        b.general.input.dim.tensor_h = dims[r][3];
+        b.general.output.mem.start_offset[0] = 0x77;
+        ZunoAssertReport report = {NULL, NULL, 0, NULL};
+        ZUNO_CHECK(zuno_expect_assert(run_bn, &b, &report));
+        ZUNO_CHECK_STR(report.expr, "count <= SIZE_MAX / sizeof(float) / factors[k]");
+        ZUNO_CHECK_STR(report.file, "swk_float.c");
+        ZUNO_CHECK_STR(report.func, "float_element_count");
+        ZUNO_CHECK_EQ_U(b.general.output.mem.start_offset[0], 0x77);
+    }
+}
+
+static void fill_list(void *list)
+{
+    swk_chain chain;
+    swk_chain_init(&chain);
+    for (unsigned k = 0; k <= SWK_LIST_SLOTS; ++k) {
+        swk_chain_add(&chain, *(const unsigned *)list, NULL);
+    }
+}
+
+/* The chain lives on the adapter's stack: a slot beyond a list's four would overwrite it. */
+ZUNO_TEST(chain_asserts_on_a_fifth_slot)
+{
+    if (!zuno_assert_capture_available()) {
+        return;
+    }
+    for (unsigned list = 0; list < AI_TENSOR_CHAIN_SIZE; ++list) {
+        ZunoAssertReport report = {NULL, NULL, 0, NULL};
+        ZUNO_CHECK(zuno_expect_assert(fill_list, &list, &report));
+        ZUNO_CHECK_STR(report.expr, "l->size < SWK_LIST_SLOTS");
+        ZUNO_CHECK_STR(report.file, "swk_layer_objects.c");
+        ZUNO_CHECK_STR(report.func, "swk_chain_add");
+    }
 }
 
 ZUNO_TEST(integer_quantize_formats_and_flags)

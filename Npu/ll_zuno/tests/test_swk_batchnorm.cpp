@@ -133,4 +133,67 @@ TEST_F(SwkBatchNorm, BatchNormalisationWithoutElementsWritesNothing)
     EXPECT_EQ(rec.general.output.mem.start_offset[0], 0x77);
 }
 
+// Float data at a byte address: the descriptors promise no alignment.
+void StoreFloatsAt(uint8_t *bytes, const std::vector<float> &values)
+{
+    std::memcpy(bytes, values.data(), values.size() * sizeof(float));
+}
+
+float LoadFloatAt(const uint8_t *bytes, size_t index)
+{
+    float value;
+    std::memcpy(&value, bytes + index * sizeof value, sizeof value);
+    return value;
+}
+
+TEST_F(SwkBatchNorm, BatchNormalisationReadsAndWritesTensorsAtOddAddresses)
+{
+    Begin(LL_SW_BATCHNORM);
+    rec.general.input.dim = Tensor_dim_info{2, 3, 2, 1, 12};  // h, w, c, b
+    Tensor_info *tensors[] = {&rec.general.input, &rec.general.output, &rec.bn.bias,
+                              &rec.bn.scale,      &rec.bn.mean,        &rec.bn.var};
+    size_t misalignment = 1;
+    for (Tensor_info *tensor : tensors) {
+        if (tensor != &rec.general.input && tensor != &rec.general.output) {
+            *tensor = t.Make();
+        }
+        tensor->mem.start_offset += misalignment;
+        misalignment = misalignment % 3 + 1;
+    }
+    const std::vector<float> bias = {0.5f, -1.0f};
+    const std::vector<float> scale = {2.0f, 0.5f};
+    const std::vector<float> mean = {1.0f, -2.0f};
+    const std::vector<float> var = {4.0f, 0.25f};
+    std::vector<float> x(12);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<float>(i) * 0.5f - 2.0f;
+    }
+    StoreFloatsAt(rec.general.input.mem.start_offset, x);
+    StoreFloatsAt(rec.bn.bias.mem.start_offset, bias);
+    StoreFloatsAt(rec.bn.scale.mem.start_offset, scale);
+    StoreFloatsAt(rec.bn.mean.mem.start_offset, mean);
+    StoreFloatsAt(rec.bn.var.mem.start_offset, var);
+
+    ll_sw_forward_bn(&rec);
+
+    for (size_t i = 0; i < x.size(); ++i) {
+        SCOPED_TRACE(i);
+        const size_t j = i % 2;
+        EXPECT_EQ(FloatBits(LoadFloatAt(rec.general.output.mem.start_offset, i)),
+                  FloatBits(ReferenceBn(x[i], bias[j], scale[j], mean[j], var[j])));
+    }
+}
+
+using SwkBatchNormDeathTest = SwkBatchNorm;
+
+TEST_F(SwkBatchNormDeathTest, BatchNormalisationAssertsOnAnElementCountBeyondTheAddressSpace)
+{
+    Begin(LL_SW_BATCHNORM);
+    // 2^64 elements: the product of the four dimensions overflows even a 64-bit size_t.
+    rec.general.input.dim = Tensor_dim_info{65536, 65536, 65536, 65536, 0};
+    EXPECT_DEATH(
+        ll_sw_forward_bn(&rec),
+        "float_element_count: Assertion `count <= SIZE_MAX / sizeof\\(float\\) / factors\\[k\\]' failed");
+}
+
 }  // namespace

@@ -962,4 +962,23 @@ TEST_F(SwkFloat, ConcatenationAlwaysHasFourSlotsAndKeepsTheAxis)
     }
 }
 
+TEST(SwkChainDeathTest, AListTakesFourSlotsAndAssertsOnAFifth)
+{
+    for (unsigned list = 0; list < AI_TENSOR_CHAIN_SIZE; ++list) {
+        SCOPED_TRACE(list);
+        swk_chain chain;
+        swk_chain_init(&chain);
+        for (unsigned k = 0; k < SWK_LIST_SLOTS; ++k) {
+            swk_chain_add(&chain, list, nullptr);
+        }
+        EXPECT_EQ(chain.lists[list].size, SWK_LIST_SLOTS);
+        EXPECT_DEATH(swk_chain_add(&chain, list, nullptr),
+                     "swk_chain_add: Assertion `l->size < SWK_LIST_SLOTS' failed");
+    }
+    swk_chain chain;
+    swk_chain_init(&chain);
+    EXPECT_DEATH(swk_chain_add(&chain, AI_TENSOR_CHAIN_SIZE, nullptr),
+                 "swk_chain_add: Assertion `list < AI_TENSOR_CHAIN_SIZE' failed");
+}
+
 }  // namespace

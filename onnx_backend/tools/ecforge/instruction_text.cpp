@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "instruction_set.h"
 #include "instructions.h"
 #include "strkit.h"
 #include "textscan.h"
@@ -12,15 +13,7 @@ namespace EpochController {
 
 namespace {
 
-constexpr unsigned kMaxUInt32 = 0xFFFFFFFFu;
-constexpr unsigned kMaxTimeout = (1u << 23) - 1;
-constexpr unsigned kMaxLabel = (1u << 27) - 1;
-constexpr unsigned kMaxIpId = 63;
-constexpr unsigned kMaxRegId = 1023;
-constexpr unsigned kMaxWriteFieldRegId = 31;
-constexpr unsigned kMaxBit = 31;
-constexpr unsigned kMaxWriteFieldWidth = 8;
-constexpr unsigned kMaxWaitId = 15;
+using namespace Operands;
 
 std::string Hex(uint32_t value)
 {
@@ -32,12 +25,18 @@ std::string Dec(uint32_t value)
     return std::to_string(value);
 }
 
-// Reads an optional ":" MSB in [min_msb, max_msb]; without it the range is one bit wide.
-unsigned ParseOptionalMsb(SimpleTextParser& parser, unsigned lsb, unsigned max_msb)
+// Reads a number operand up to the largest value its word field holds.
+unsigned ParseOperand(SimpleTextParser& parser, Operand const& operand)
+{
+    return parser.ParseUInt(operand.name, 0, operand.field.Max());
+}
+
+// Reads an optional ":" MSB in [lsb, max_msb]; without it the range is one bit wide.
+unsigned ParseOptionalMsb(SimpleTextParser& parser, Operand const& msb, unsigned lsb, unsigned max_msb)
 {
     unsigned const before = parser.GetPos();
     if (parser.ParseChar({}) == ':') {
-        return parser.ParseUInt("MSB", lsb, max_msb);
+        return parser.ParseUInt(msb.name, lsb, max_msb);
     }
     parser.SetPos(before);
     return lsb;
@@ -65,8 +64,8 @@ LsbMsb* LsbMsb::FromAsm(SimpleTextParser& parser)
         parser.SetPos(before);
         return nullptr;
     }
-    unsigned const lsb = parser.ParseUInt("LSB", 0, kMaxBit);
-    unsigned const msb = ParseOptionalMsb(parser, lsb, kMaxBit);
+    unsigned const lsb = ParseOperand(parser, kLsb);
+    unsigned const msb = ParseOptionalMsb(parser, kMsb, lsb, kMsb.field.Max());
     parser.ParseChar({']'});
     return new LsbMsb(static_cast<uint8_t>(lsb), static_cast<uint8_t>(msb));
 }
@@ -85,15 +84,15 @@ RelocValue* RelocValue::FromAsm(SimpleTextParser& parser)
     std::string const token = parser.ParseToken(SimpleTextParser::GetPunctChars());
     if (StringUtils::IsBin(token, true) || StringUtils::IsAbsDec(token) || StringUtils::IsHex(token, true)) {
         parser.SetPos(before);
-        return new RelocValue(parser.ParseUInt("value", 0, kMaxUInt32));
+        return new RelocValue(ParseOperand(parser, kValue));
     }
     if (parser.IsFinished()) {
         // A symbol alone at the end of the line is its base address; nothing at all is a missing value.
-        uint32_t const value = token.empty() ? parser.ParseUInt("value", 0, kMaxUInt32) : 0;
+        uint32_t const value = token.empty() ? ParseOperand(parser, kValue) : 0;
         return new RelocValue(value, token);
     }
     parser.ParseChar({'('});
-    uint32_t const value = parser.ParseUInt("value", 0, kMaxUInt32);
+    uint32_t const value = ParseOperand(parser, kValue);
     parser.ParseChar({')'});
     return new RelocValue(value, token);
 }
@@ -115,57 +114,12 @@ InstrBase* InstrBase::FromAsm(SimpleTextParser& parser)
     }
     std::unique_ptr<InstrBase> instr;
     switch (MnemonicToOpcode(token)) {
-    case OP_WRITE:
-        instr.reset(InstrWrite::FromAsm(parser));
+#define EC_INSTRUCTION(code, enumerator, mnemonic, Class, ...) \
+    case enumerator:                                           \
+        instr.reset(Class::FromAsm(parser));                   \
         break;
-    case OP_WRITEFIELD:
-        instr.reset(InstrWriteField::FromAsm(parser));
-        break;
-    case OP_BURSTWRITE:
-        instr.reset(InstrBurstWrite::FromAsm(parser));
-        break;
-    case OP_BURSTWRITEINC:
-        instr.reset(InstrBurstWriteInc::FromAsm(parser));
-        break;
-    case OP_POLL:
-        instr.reset(InstrPoll::FromAsm(parser));
-        break;
-    case OP_LOAD:
-        instr.reset(InstrLoad::FromAsm(parser));
-        break;
-    case OP_LOADCLR:
-        instr.reset(InstrLoadClr::FromAsm(parser));
-        break;
-    case OP_MOD:
-        instr.reset(InstrMod::FromAsm(parser));
-        break;
-    case OP_MODCLR:
-        instr.reset(InstrModClr::FromAsm(parser));
-        break;
-    case OP_STORE:
-        instr.reset(InstrStore::FromAsm(parser));
-        break;
-    case OP_WFI:
-        instr.reset(InstrWFI::FromAsm(parser));
-        break;
-    case OP_WFT:
-        instr.reset(InstrWFT::FromAsm(parser));
-        break;
-    case OP_IRQ:
-        instr.reset(InstrIRQ::FromAsm(parser));
-        break;
-    case OP_IRQNA:
-        instr.reset(InstrIRQNA::FromAsm(parser));
-        break;
-    case OP_LABEL:
-        instr.reset(InstrLabel::FromAsm(parser));
-        break;
-    case OP_RESTART:
-        instr.reset(InstrRestart::FromAsm(parser));
-        break;
-    case OP_STOP:
-        instr.reset(InstrStop::FromAsm(parser));
-        break;
+#include "instruction_set.def"
+#undef EC_INSTRUCTION
     default:
         return nullptr;
     }
@@ -210,8 +164,8 @@ std::string InstrReadWrite::ToAsm() const
 
 void InstrReadWrite::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id)
 {
-    ip_id = static_cast<uint8_t>(parser.ParseUInt("IP id", 0, kMaxIpId));
-    reg_id = static_cast<uint16_t>(parser.ParseUInt("register id", 0, kMaxRegId));
+    ip_id = static_cast<uint8_t>(ParseOperand(parser, kIpId));
+    reg_id = static_cast<uint16_t>(ParseOperand(parser, kRegId));
 }
 
 std::string InstrReadWriteLsbMsb::ToAsm() const
@@ -272,7 +226,7 @@ InstrPoll* InstrPoll::FromAsm(SimpleTextParser& parser)
     InstrReadWriteLsbMsbValue::FromAsm(parser, ip_id, reg_id, lsb_msb, value);
     std::unique_ptr<LsbMsb> range_owner(lsb_msb);
     std::unique_ptr<RelocValue> value_owner(value);
-    uint32_t const interval_cycles = parser.ParseUInt("interval cycles", 0, kMaxUInt32);
+    uint32_t const interval_cycles = ParseOperand(parser, kPollInterval);
     return new InstrPoll(ip_id, reg_id, range_owner.release(), value_owner.release(), interval_cycles);
 }
 
@@ -298,8 +252,8 @@ Burst* BurstFromAsm(SimpleTextParser& parser)
     InstrReadWrite::FromAsm(parser, ip_id, reg_id);
     std::vector<std::unique_ptr<RelocValue const>> owned;
     while (!parser.IsFinished()) {
-        if (owned.size() == InstrBurstWrite::kMaxValues) {
-            parser.ThrowError("Too many burst values: at most " + Dec(InstrBurstWrite::kMaxValues) +
+        if (owned.size() == kBurstValues.field.Max()) {
+            parser.ThrowError("Too many burst values: at most " + Dec(kBurstValues.field.Max()) +
                               " are allowed");
         }
         owned.emplace_back(RelocValue::FromAsm(parser));
@@ -357,16 +311,18 @@ std::string InstrWriteField::ToAsm() const
     return InstrBase::ToAsm() + " " + Dec(ip_id) + " " + Dec(reg_id) + " " + range + " " + Hex(value);
 }
 
-// The field is at most 8 bits wide and ends at bit 31 at the latest.
+// The word holds MSB - LSB, so the field is at most that many bits wider than one; it ends at the
+// register's last bit at the latest.
 InstrWriteField* InstrWriteField::FromAsm(SimpleTextParser& parser)
 {
-    unsigned const ip_id = parser.ParseUInt("IP id", 0, kMaxIpId);
-    unsigned const reg_id = parser.ParseUInt("register id", 0, kMaxWriteFieldRegId);
+    unsigned const ip_id = ParseOperand(parser, kFieldIpId);
+    unsigned const reg_id = ParseOperand(parser, kFieldRegId);
     parser.ParseChar({'['});
-    unsigned const lsb = parser.ParseUInt("LSB", 0, kMaxBit);
-    unsigned const msb = ParseOptionalMsb(parser, lsb, std::min(lsb + kMaxWriteFieldWidth - 1, kMaxBit));
+    unsigned const lsb = ParseOperand(parser, kFieldLsb);
+    unsigned const msb = ParseOptionalMsb(parser, kFieldMsb, lsb,
+                                          std::min(lsb + kFieldMsb.field.Max(), kFieldLsb.field.Max()));
     parser.ParseChar({']'});
-    unsigned const value = parser.ParseUInt("value", 0, 255);
+    unsigned const value = ParseOperand(parser, kFieldValue);
     return new InstrWriteField(static_cast<uint8_t>(ip_id), static_cast<uint8_t>(reg_id),
                                static_cast<uint8_t>(lsb), static_cast<uint8_t>(msb - lsb + 1),
                                static_cast<uint8_t>(value));
@@ -406,8 +362,8 @@ std::string InstrWFI::ToAsm() const
 
 InstrWFI* InstrWFI::FromAsm(SimpleTextParser& parser)
 {
-    unsigned const irq_id = parser.ParseUInt("irq_id", 0, kMaxWaitId);
-    unsigned const timeout = parser.ParseUInt("timeout", 0, kMaxTimeout);
+    unsigned const irq_id = ParseOperand(parser, kIrqId);
+    unsigned const timeout = ParseOperand(parser, kTimeout);
     return new InstrWFI(static_cast<uint8_t>(irq_id), timeout);
 }
 
@@ -419,9 +375,9 @@ std::string InstrWFT::ToAsm() const
 
 InstrWFT* InstrWFT::FromAsm(SimpleTextParser& parser)
 {
-    unsigned const trigger_id = parser.ParseUInt("trigger_id", 0, kMaxWaitId);
-    unsigned const events = parser.ParseUInt("events", 0, kMaxUInt32);
-    unsigned const timeout = parser.ParseUInt("timeout", 0, kMaxTimeout);
+    unsigned const trigger_id = ParseOperand(parser, kTriggerId);
+    unsigned const events = ParseOperand(parser, kEvents);
+    unsigned const timeout = ParseOperand(parser, kTimeout);
     return new InstrWFT(static_cast<uint8_t>(trigger_id), timeout, events);
 }
 
@@ -432,32 +388,7 @@ std::string InstrGenLabel::ToAsm() const
 
 uint32_t InstrGenLabel::LabelFromAsm(SimpleTextParser& parser)
 {
-    return parser.ParseUInt("label", 0, kMaxLabel);
-}
-
-InstrIRQ* InstrIRQ::FromAsm(SimpleTextParser& parser)
-{
-    return new InstrIRQ(LabelFromAsm(parser));
-}
-
-InstrIRQNA* InstrIRQNA::FromAsm(SimpleTextParser& parser)
-{
-    return new InstrIRQNA(LabelFromAsm(parser));
-}
-
-InstrLabel* InstrLabel::FromAsm(SimpleTextParser& parser)
-{
-    return new InstrLabel(LabelFromAsm(parser));
-}
-
-InstrRestart* InstrRestart::FromAsm(SimpleTextParser& parser)
-{
-    return new InstrRestart(LabelFromAsm(parser));
-}
-
-InstrStop* InstrStop::FromAsm(SimpleTextParser& parser)
-{
-    return new InstrStop(LabelFromAsm(parser));
+    return ParseOperand(parser, kLabel);
 }
 
 }  // namespace EpochController

@@ -1,27 +1,18 @@
 // Encoding of the EC instructions into 32-bit program words (ToBinary) and decoding back (FromBinary).
+// The layout of every word is that of the operand fields in instruction_set.h.
 #include <string>
 
 #include "binary.h"
 #include "error_core.h"
 #include "fatal_report.h"
+#include "instruction_set.h"
 #include "instructions.h"
 
 namespace EpochController {
 
 namespace {
 
-// A field of a program word: `width` bits starting at bit `shift`.
-struct WordField {
-    unsigned shift;
-    unsigned width;
-
-    constexpr uint32_t Max() const { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u; }
-    constexpr uint32_t Get(uint32_t word) const { return (word >> shift) & Max(); }
-    constexpr uint32_t Put(uint32_t value) const { return (value & Max()) << shift; }
-};
-
-// Every instruction word starts with the opcode in bits 4..0.
-constexpr WordField kOpcode{0, 5};
+using namespace Operands;
 
 // ---- Decoding guards ---------------------------------------------------------------------------
 
@@ -65,27 +56,25 @@ uint8_t OpcodeByte(InstrBase::Opcode opcode)
 
 // ---- Bit range ---------------------------------------------------------------------------------
 
-// Range fields, bits 14..5 of a register-access or mod word:
-//   14..10 msb | 9..5 lsb
-namespace RangeWord {
-constexpr WordField kLsb{5, 5};
-constexpr WordField kMsb{10, 5};
-}  // namespace RangeWord
-
+// A check quotes its mask in the fatal report as written; the assert above it ties that mask to
+// the word fields of instruction_set.h.
 uint32_t LsbMsb::ToBinary(uint32_t word) const
 {
+    static_assert(kLsb.field.Max() == 0x1f);
     FATAL_IF((lsb & 0x1f) != lsb);
+    static_assert(kMsb.field.Max() == 0x1f);
     FATAL_IF((msb & 0x1f) != msb);
+    static_assert((kLsb.field.Mask() | kMsb.field.Mask()) == (0x3ff << 5));
     FATAL_IF((word & (0x3ff << 5)) != 0);
-    return word | RangeWord::kLsb.Put(lsb) | RangeWord::kMsb.Put(msb);
+    return word | kLsb.field.Put(lsb) | kMsb.field.Put(msb);
 }
 
 // Built without the constructor so that the decoders can report msb < lsb as bad input.
 LsbMsb* LsbMsb::FromBinary(uint32_t word)
 {
     LsbMsb* range = new LsbMsb(0, 0);
-    range->lsb = static_cast<uint8_t>(RangeWord::kLsb.Get(word));
-    range->msb = static_cast<uint8_t>(RangeWord::kMsb.Get(word));
+    range->lsb = static_cast<uint8_t>(kLsb.field.Get(word));
+    range->msb = static_cast<uint8_t>(kMsb.field.Get(word));
     return range;
 }
 
@@ -114,41 +103,12 @@ RelocValue* RelocValue::FromBinary(Binary const& binary, unsigned& pos)
 InstrBase* InstrBase::FromBinary(Binary const& binary, unsigned& pos)
 {
     FATAL_IF(binary.GetProgram().size() <= pos);
-    switch (kOpcode.Get(binary.GetProgram()[pos])) {
-    case OP_WRITE:
-        return InstrWrite::FromBinary(binary, pos);
-    case OP_WRITEFIELD:
-        return InstrWriteField::FromBinary(binary, pos);
-    case OP_BURSTWRITE:
-        return InstrBurstWrite::FromBinary(binary, pos);
-    case OP_BURSTWRITEINC:
-        return InstrBurstWriteInc::FromBinary(binary, pos);
-    case OP_POLL:
-        return InstrPoll::FromBinary(binary, pos);
-    case OP_LOAD:
-        return InstrLoad::FromBinary(binary, pos);
-    case OP_LOADCLR:
-        return InstrLoadClr::FromBinary(binary, pos);
-    case OP_MOD:
-        return InstrMod::FromBinary(binary, pos);
-    case OP_MODCLR:
-        return InstrModClr::FromBinary(binary, pos);
-    case OP_STORE:
-        return InstrStore::FromBinary(binary, pos);
-    case OP_WFI:
-        return InstrWFI::FromBinary(binary, pos);
-    case OP_WFT:
-        return InstrWFT::FromBinary(binary, pos);
-    case OP_IRQ:
-        return InstrIRQ::FromBinary(binary, pos);
-    case OP_IRQNA:
-        return InstrIRQNA::FromBinary(binary, pos);
-    case OP_LABEL:
-        return InstrLabel::FromBinary(binary, pos);
-    case OP_RESTART:
-        return InstrRestart::FromBinary(binary, pos);
-    case OP_STOP:
-        return InstrStop::FromBinary(binary, pos);
+    switch (kOpcodeField.Get(binary.GetProgram()[pos])) {
+#define EC_INSTRUCTION(code, enumerator, mnemonic, Class, ...) \
+    case InstrBase::enumerator:                                \
+        return Class::FromBinary(binary, pos);
+#include "instruction_set.def"
+#undef EC_INSTRUCTION
     default:
         return nullptr;
     }
@@ -170,27 +130,24 @@ InstrDebugInfo* InstrDebugInfo::FromBinary(Binary const& binary, unsigned& pos)
 
 // ---- Register accesses -------------------------------------------------------------------------
 
-// First word of a register access:
-//   31..26 ip_id | 25..16 reg_id | 15..5 range or burst count | 4..0 opcode
-namespace RegisterWord {
-constexpr WordField kIpId{26, 6};
-constexpr WordField kRegId{16, 10};
-constexpr WordField kBurstCount{5, 11};
-}  // namespace RegisterWord
-
 uint32_t InstrReadWrite::ToBinaryFirstWord(uint32_t word, uint8_t opcode) const
 {
+    static_assert(kOpcodeField.Max() == 0x1f);
     FATAL_IF((opcode & 0x1f) != opcode);
+    static_assert(kIpId.field.Max() == 0x3f);
     FATAL_IF((ip_id & 0x3f) != ip_id);
+    static_assert(kRegId.field.Max() == 0x3ff);
     FATAL_IF((reg_id & 0x3ff) != reg_id);
+    static_assert((kOpcodeField.Mask() | kRegId.field.Mask() | kIpId.field.Mask()) ==
+                  (0x1f | (0x3ff << 16) | (0x3fu << 26)));
     FATAL_IF((word & (0x1f | (0x3ff << 16) | (0x3f << 26))) != 0);
-    return RegisterWord::kIpId.Put(ip_id) | RegisterWord::kRegId.Put(reg_id) | word | kOpcode.Put(opcode);
+    return kIpId.field.Put(ip_id) | kRegId.field.Put(reg_id) | word | kOpcodeField.Put(opcode);
 }
 
 void InstrReadWrite::FromBinaryFirstWord(uint32_t word, uint8_t& ip_id, uint16_t& reg_id)
 {
-    ip_id = static_cast<uint8_t>(RegisterWord::kIpId.Get(word));
-    reg_id = static_cast<uint16_t>(RegisterWord::kRegId.Get(word));
+    ip_id = static_cast<uint8_t>(kIpId.field.Get(word));
+    reg_id = static_cast<uint16_t>(kRegId.field.Get(word));
 }
 
 uint32_t InstrReadWriteLsbMsb::ToBinaryFirstWord(uint32_t word, uint8_t opcode) const
@@ -229,9 +186,10 @@ void InstrPoll::ToBinary(Binary& binary) const
 // burstwrite, burstwriteinc: word 0 = first word with the value count, then one word per value.
 void InstrBurstWrite::ToBinary(Binary& binary) const
 {
+    static_assert(kBurstValues.field.Limit() == (1 << 11));
     FATAL_IF(values.size() >= (1 << 11));
     binary.AddWord(InstrReadWrite::ToBinaryFirstWord(
-        RegisterWord::kBurstCount.Put(static_cast<uint32_t>(values.size())), OpcodeByte(GetOpcode())));
+        kBurstValues.field.Put(static_cast<uint32_t>(values.size())), OpcodeByte(GetOpcode())));
     for (auto const& value : values) {
         value->ToBinary(binary);
     }
@@ -240,11 +198,11 @@ void InstrBurstWrite::ToBinary(Binary& binary) const
 namespace {
 
 // Reads unit, register and an ordered range from the first word at `pos`, after making sure
-// that all `count` words of the instruction are in the program.
-void DecodeRangeAccess(Binary const& binary, unsigned pos, std::size_t count, uint8_t& ip_id,
+// that all words of the instruction are in the program.
+void DecodeRangeAccess(Binary const& binary, unsigned pos, InstrBase::Opcode opcode, uint8_t& ip_id,
                        uint16_t& reg_id, std::unique_ptr<LsbMsb>& lsb_msb)
 {
-    RequireWords(binary, pos, count);
+    RequireWords(binary, pos, InstructionWords(opcode));
     LsbMsb* range = nullptr;
     InstrReadWriteLsbMsb::FromBinaryFirstWord(binary.GetProgram()[pos], ip_id, reg_id, range);
     lsb_msb.reset(range);
@@ -252,33 +210,34 @@ void DecodeRangeAccess(Binary const& binary, unsigned pos, std::size_t count, ui
 }
 
 template <class Access>
-Access* DecodeRangeOnly(Binary const& binary, unsigned& pos)
+Access* DecodeRangeOnly(Binary const& binary, unsigned& pos, InstrBase::Opcode opcode)
 {
     uint8_t ip_id = 0;
     uint16_t reg_id = 0;
     std::unique_ptr<LsbMsb> lsb_msb;
-    DecodeRangeAccess(binary, pos, 1, ip_id, reg_id, lsb_msb);
-    ++pos;
+    DecodeRangeAccess(binary, pos, opcode, ip_id, reg_id, lsb_msb);
+    pos += InstructionWords(opcode);
     return new Access(ip_id, reg_id, lsb_msb.release());
 }
 
 // An empty burst is its first word alone, so only that word is required before the count is read.
 template <class Burst>
-Burst* DecodeBurst(Binary const& binary, unsigned& pos)
+Burst* DecodeBurst(Binary const& binary, unsigned& pos, InstrBase::Opcode opcode)
 {
-    RequireWords(binary, pos, 1);
+    unsigned const first_words = InstructionWords(opcode);
+    RequireWords(binary, pos, first_words);
     uint32_t const word = binary.GetProgram()[pos];
     uint8_t ip_id = 0;
     uint16_t reg_id = 0;
     InstrReadWrite::FromBinaryFirstWord(word, ip_id, reg_id);
-    uint32_t const count = RegisterWord::kBurstCount.Get(word);
+    uint32_t const count = kBurstValues.field.Get(word);
     std::size_t const left = WordsLeft(binary, pos);
-    if (left < 1u + count) {
+    if (left < first_words + count) {
         throw BaseError(AtOffset(pos) + "the program ends after " + std::to_string(left) + " of the " +
-                        std::to_string(1u + count) + " words of a burst (count " + std::to_string(count) +
-                        ")");
+                        std::to_string(first_words + count) + " words of a burst (count " +
+                        std::to_string(count) + ")");
     }
-    unsigned next = pos + 1;
+    unsigned next = pos + first_words;
     std::vector<RelocValue const*> values;
     values.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -295,8 +254,8 @@ InstrWrite* InstrWrite::FromBinary(Binary const& binary, unsigned& pos)
     uint8_t ip_id = 0;
     uint16_t reg_id = 0;
     std::unique_ptr<LsbMsb> lsb_msb;
-    DecodeRangeAccess(binary, pos, 2, ip_id, reg_id, lsb_msb);
-    unsigned next = pos + 1;
+    DecodeRangeAccess(binary, pos, OP_WRITE, ip_id, reg_id, lsb_msb);
+    unsigned next = pos + kValue.word;
     RelocValue* value = RelocValue::FromBinary(binary, next);
     pos = next;
     return new InstrWrite(ip_id, reg_id, lsb_msb.release(), value);
@@ -307,9 +266,9 @@ InstrPoll* InstrPoll::FromBinary(Binary const& binary, unsigned& pos)
     uint8_t ip_id = 0;
     uint16_t reg_id = 0;
     std::unique_ptr<LsbMsb> lsb_msb;
-    DecodeRangeAccess(binary, pos, 3, ip_id, reg_id, lsb_msb);
-    uint32_t const interval_cycles = binary.GetProgram()[pos + 1];
-    unsigned next = pos + 2;
+    DecodeRangeAccess(binary, pos, OP_POLL, ip_id, reg_id, lsb_msb);
+    uint32_t const interval_cycles = kPollInterval.field.Get(binary.GetProgram()[pos + kPollInterval.word]);
+    unsigned next = pos + kPollValue.word;
     RelocValue* value = RelocValue::FromBinary(binary, next);
     pos = next;
     return new InstrPoll(ip_id, reg_id, lsb_msb.release(), value, interval_cycles);
@@ -317,63 +276,56 @@ InstrPoll* InstrPoll::FromBinary(Binary const& binary, unsigned& pos)
 
 InstrLoad* InstrLoad::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeRangeOnly<InstrLoad>(binary, pos);
+    return DecodeRangeOnly<InstrLoad>(binary, pos, OP_LOAD);
 }
 
 InstrLoadClr* InstrLoadClr::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeRangeOnly<InstrLoadClr>(binary, pos);
+    return DecodeRangeOnly<InstrLoadClr>(binary, pos, OP_LOADCLR);
 }
 
 InstrStore* InstrStore::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeRangeOnly<InstrStore>(binary, pos);
+    return DecodeRangeOnly<InstrStore>(binary, pos, OP_STORE);
 }
 
 InstrBurstWrite* InstrBurstWrite::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeBurst<InstrBurstWrite>(binary, pos);
+    return DecodeBurst<InstrBurstWrite>(binary, pos, OP_BURSTWRITE);
 }
 
 InstrBurstWriteInc* InstrBurstWriteInc::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeBurst<InstrBurstWriteInc>(binary, pos);
+    return DecodeBurst<InstrBurstWriteInc>(binary, pos, OP_BURSTWRITEINC);
 }
 
 // ---- writefield ----------------------------------------------------------------------------------
 
-// writefield word:
-//   31..26 ip_id | 25..21 reg_id | 20..13 value | 12..10 width - 1 | 9..5 lsb | 4..0 opcode
-namespace WriteFieldWord {
-constexpr WordField kIpId{26, 6};
-constexpr WordField kRegId{21, 5};
-constexpr WordField kValue{13, 8};
-constexpr WordField kWidthMinusOne{10, 3};
-constexpr WordField kLsb{5, 5};
-}  // namespace WriteFieldWord
-
 void InstrWriteField::ToBinary(Binary& binary) const
 {
+    static_assert(kFieldIpId.field.Max() == 0x3f);
     FATAL_IF((ip_id & 0x3f) != ip_id);
+    static_assert(kFieldRegId.field.Max() == 0x1f);
     FATAL_IF((reg_id & 0x1f) != reg_id);
+    static_assert(kFieldLsb.field.Max() == 0x1f);
     FATAL_IF((lsb & 0x1f) != lsb);
     FATAL_IF(width == 0);
+    static_assert(kFieldMsb.field.Max() == 0x07);
     FATAL_IF(((width - 1) & 0x07) != (width - 1));
-    binary.AddWord(WriteFieldWord::kIpId.Put(ip_id) | WriteFieldWord::kRegId.Put(reg_id) |
-                   WriteFieldWord::kValue.Put(value) | WriteFieldWord::kWidthMinusOne.Put(width - 1u) |
-                   WriteFieldWord::kLsb.Put(lsb) | kOpcode.Put(OP_WRITEFIELD));
+    binary.AddWord(kFieldIpId.field.Put(ip_id) | kFieldRegId.field.Put(reg_id) |
+                   kFieldValue.field.Put(value) | kFieldMsb.field.Put(width - 1u) | kFieldLsb.field.Put(lsb) |
+                   kOpcodeField.Put(OP_WRITEFIELD));
 }
 
 InstrWriteField* InstrWriteField::FromBinary(Binary const& binary, unsigned& pos)
 {
-    RequireWords(binary, pos, 1);
+    RequireWords(binary, pos, InstructionWords(OP_WRITEFIELD));
     uint32_t const word = binary.GetProgram()[pos];
-    ++pos;
-    return new InstrWriteField(static_cast<uint8_t>(WriteFieldWord::kIpId.Get(word)),
-                               static_cast<uint8_t>(WriteFieldWord::kRegId.Get(word)),
-                               static_cast<uint8_t>(WriteFieldWord::kLsb.Get(word)),
-                               static_cast<uint8_t>(WriteFieldWord::kWidthMinusOne.Get(word) + 1),
-                               static_cast<uint8_t>(WriteFieldWord::kValue.Get(word)));
+    pos += InstructionWords(OP_WRITEFIELD);
+    return new InstrWriteField(
+        static_cast<uint8_t>(kFieldIpId.field.Get(word)), static_cast<uint8_t>(kFieldRegId.field.Get(word)),
+        static_cast<uint8_t>(kFieldLsb.field.Get(word)), static_cast<uint8_t>(kFieldMsb.field.Get(word) + 1),
+        static_cast<uint8_t>(kFieldValue.field.Get(word)));
 }
 
 // ---- mod, modclr ---------------------------------------------------------------------------------
@@ -381,19 +333,19 @@ InstrWriteField* InstrWriteField::FromBinary(Binary const& binary, unsigned& pos
 // mod word: 31..15 zero | 14..10 msb | 9..5 lsb | 4..0 opcode; word 1 = value.
 void InstrMod::ToBinary(Binary& binary) const
 {
-    binary.AddWord(lsb_msb->ToBinary(kOpcode.Put(OpcodeByte(GetOpcode()))));
+    binary.AddWord(lsb_msb->ToBinary(kOpcodeField.Put(OpcodeByte(GetOpcode()))));
     value->ToBinary(binary);
 }
 
 namespace {
 
 template <class Mod>
-Mod* DecodeMod(Binary const& binary, unsigned& pos)
+Mod* DecodeMod(Binary const& binary, unsigned& pos, InstrBase::Opcode opcode)
 {
-    RequireWords(binary, pos, 2);
+    RequireWords(binary, pos, InstructionWords(opcode));
     std::unique_ptr<LsbMsb> lsb_msb(LsbMsb::FromBinary(binary.GetProgram()[pos]));
     RequireOrderedRange(*lsb_msb, pos);
-    unsigned next = pos + 1;
+    unsigned next = pos + kValue.word;
     RelocValue* value = RelocValue::FromBinary(binary, next);
     pos = next;
     return new Mod(lsb_msb.release(), value);
@@ -403,66 +355,61 @@ Mod* DecodeMod(Binary const& binary, unsigned& pos)
 
 InstrMod* InstrMod::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeMod<InstrMod>(binary, pos);
+    return DecodeMod<InstrMod>(binary, pos, OP_MOD);
 }
 
 InstrModClr* InstrModClr::FromBinary(Binary const& binary, unsigned& pos)
 {
-    return DecodeMod<InstrModClr>(binary, pos);
+    return DecodeMod<InstrModClr>(binary, pos, OP_MODCLR);
 }
 
 // ---- wfi, wft ------------------------------------------------------------------------------------
 
-// wfi and wft word: 31..9 timeout | 8..5 irq_id or trigger_id | 4..0 opcode; wft adds word 1 = events.
-namespace WaitWord {
-constexpr WordField kTimeout{9, 23};
-constexpr WordField kId{5, 4};
-}  // namespace WaitWord
-
 void InstrWFI::ToBinary(Binary& binary) const
 {
+    static_assert(kOpcodeField.Max() == 0x1f);
     FATAL_IF((GetOpcode() & 0x1f) != GetOpcode());
+    static_assert(kIrqId.field.Max() == 0xf);
     FATAL_IF((irq_id & 0xf) != irq_id);
+    static_assert(kTimeout.field.Max() == 0x7fffff);
     FATAL_IF((timeout & 0x7fffff) != timeout);
-    binary.AddWord(WaitWord::kTimeout.Put(timeout) | WaitWord::kId.Put(irq_id) | kOpcode.Put(OP_WFI));
+    binary.AddWord(kTimeout.field.Put(timeout) | kIrqId.field.Put(irq_id) | kOpcodeField.Put(OP_WFI));
 }
 
 InstrWFI* InstrWFI::FromBinary(Binary const& binary, unsigned& pos)
 {
-    RequireWords(binary, pos, 1);
+    RequireWords(binary, pos, InstructionWords(OP_WFI));
     uint32_t const word = binary.GetProgram()[pos];
-    ++pos;
-    return new InstrWFI(static_cast<uint8_t>(WaitWord::kId.Get(word)), WaitWord::kTimeout.Get(word));
+    pos += InstructionWords(OP_WFI);
+    return new InstrWFI(static_cast<uint8_t>(kIrqId.field.Get(word)), kTimeout.field.Get(word));
 }
 
 void InstrWFT::ToBinary(Binary& binary) const
 {
+    static_assert(kTriggerId.field.Max() == 0xf);
     FATAL_IF((trigger_id & 0xf) != trigger_id);
+    static_assert(kTimeout.field.Max() == 0x7fffff);
     FATAL_IF((timeout & 0x7fffff) != timeout);
-    binary.AddWord(WaitWord::kTimeout.Put(timeout) | WaitWord::kId.Put(trigger_id) | kOpcode.Put(OP_WFT));
-    binary.AddWord(events);
+    binary.AddWord(kTimeout.field.Put(timeout) | kTriggerId.field.Put(trigger_id) | kOpcodeField.Put(OP_WFT));
+    binary.AddWord(kEvents.field.Put(events));
 }
 
 InstrWFT* InstrWFT::FromBinary(Binary const& binary, unsigned& pos)
 {
-    RequireWords(binary, pos, 2);
+    RequireWords(binary, pos, InstructionWords(OP_WFT));
     uint32_t const word = binary.GetProgram()[pos];
-    uint32_t const events = binary.GetProgram()[pos + 1];
-    pos += 2;
-    return new InstrWFT(static_cast<uint8_t>(WaitWord::kId.Get(word)), WaitWord::kTimeout.Get(word), events);
+    uint32_t const events = kEvents.field.Get(binary.GetProgram()[pos + kEvents.word]);
+    pos += InstructionWords(OP_WFT);
+    return new InstrWFT(static_cast<uint8_t>(kTriggerId.field.Get(word)), kTimeout.field.Get(word), events);
 }
 
 // ---- irq, irqna, label, restart, stop ------------------------------------------------------------
 
-// Label word: 31..5 label | 4..0 opcode.
-namespace LabelWord {
-constexpr WordField kLabel{5, 27};
-}  // namespace LabelWord
-
 void InstrGenLabel::ToBinary(Binary& binary) const
 {
+    static_assert(kLabel.field.Max() == 0x7ffffff);
     FATAL_IF((label & 0x7ffffff) != label);
-    binary.AddWord(LabelWord::kLabel.Put(label) | kOpcode.Put(OpcodeByte(GetOpcode())));
+    binary.AddWord(kLabel.field.Put(label) | kOpcodeField.Put(OpcodeByte(GetOpcode())));
 }
 
 uint32_t InstrGenLabel::LabelFromBinary(Binary const& binary, unsigned& pos)
@@ -470,32 +417,7 @@ uint32_t InstrGenLabel::LabelFromBinary(Binary const& binary, unsigned& pos)
     RequireWords(binary, pos, 1);
     uint32_t const word = binary.GetProgram()[pos];
     ++pos;
-    return LabelWord::kLabel.Get(word);
-}
-
-InstrIRQ* InstrIRQ::FromBinary(Binary const& binary, unsigned& pos)
-{
-    return new InstrIRQ(LabelFromBinary(binary, pos));
-}
-
-InstrIRQNA* InstrIRQNA::FromBinary(Binary const& binary, unsigned& pos)
-{
-    return new InstrIRQNA(LabelFromBinary(binary, pos));
-}
-
-InstrLabel* InstrLabel::FromBinary(Binary const& binary, unsigned& pos)
-{
-    return new InstrLabel(LabelFromBinary(binary, pos));
-}
-
-InstrRestart* InstrRestart::FromBinary(Binary const& binary, unsigned& pos)
-{
-    return new InstrRestart(LabelFromBinary(binary, pos));
-}
-
-InstrStop* InstrStop::FromBinary(Binary const& binary, unsigned& pos)
-{
-    return new InstrStop(LabelFromBinary(binary, pos));
+    return kLabel.field.Get(word);
 }
 
 }  // namespace EpochController

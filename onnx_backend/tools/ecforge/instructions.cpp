@@ -1,24 +1,15 @@
 // Constructors with their limits, mnemonic lookup, Copy and IsEqual of the EC instruction classes.
+// A limit check quotes its limit in the fatal report as written; the assert above it ties that
+// number to the width of the word field that holds the value (instruction_set.h).
 #include "instructions.h"
 
 #include "fatal_report.h"
+#include "instruction_set.h"
 #include "strkit.h"
 
 namespace EpochController {
 
 namespace {
-
-// Mnemonics of the EC opcodes 0 to 31; unassigned codes have none.
-char const* const kMnemonics[32] = {
-    "write",  "writefield", "burstwrite", "burstwriteinc",
-    "poll",   "load",       "loadclr",    "mod",
-    "modclr", "store",      "wfi",        "wft",
-    "irq",    "irqna",      "",           "",
-    "",       "",           "",           "",
-    "",       "",           "",           "",
-    "",       "",           "",           "",
-    "",       "label",      "restart",    "stop",
-};
 
 std::vector<std::unique_ptr<RelocValue const>> TakeValues(std::vector<RelocValue const*> const& values)
 {
@@ -30,9 +21,11 @@ std::vector<std::unique_ptr<RelocValue const>> TakeValues(std::vector<RelocValue
     return owned;
 }
 
+constexpr uint8_t kTopBit = static_cast<uint8_t>(Operands::kMsb.field.Max());
+
 LsbMsb const* WholeRegisterIfNull(LsbMsb const* lsb_msb)
 {
-    return lsb_msb != nullptr ? lsb_msb : new LsbMsb(0, 31);
+    return lsb_msb != nullptr ? lsb_msb : new LsbMsb(0, kTopBit);
 }
 
 }  // namespace
@@ -41,21 +34,31 @@ LsbMsb const* WholeRegisterIfNull(LsbMsb const* lsb_msb)
 
 LsbMsb::LsbMsb(uint8_t lsb, uint8_t msb) : lsb(lsb), msb(msb)
 {
+    static_assert(Operands::kLsb.field.Limit() == (1 << 5));
     FATAL_IF(lsb >= (1 << 5));
+    static_assert(Operands::kMsb.field.Limit() == (1 << 5));
     FATAL_IF(msb >= (1 << 5));
     FATAL_IF(msb < lsb);
+}
+
+bool LsbMsb::IsFullRegister() const
+{
+    return lsb == 0 && msb == kTopBit;
 }
 
 RelocValue::RelocValue(uint32_t value, std::string const& reloc_id) : value(value), reloc_id(reloc_id) {}
 
 // ---- InstrBase ---------------------------------------------------------------------------------
 
+// The largest size is that of a burst one value too long, which the burst's own check then reports.
 InstrBase::InstrBase(Opcode opcode, uint16_t size) : opcode(opcode), size(size)
 {
+    static_assert(Operands::kBurstValues.field.Limit() + 1 == 2049);
     FATAL_IF(size > 2049);
     if (opcode == OP_DEBUG_INFO) {
         return;
     }
+    static_assert(kOpcodeField.Limit() == (1 << 5));
     FATAL_IF(opcode >= (1 << 5));
     FATAL_IF(OpcodeToMnemonic((Opcode)opcode).empty());
     FATAL_IF(size == 0);
@@ -63,18 +66,17 @@ InstrBase::InstrBase(Opcode opcode, uint16_t size) : opcode(opcode), size(size)
 
 std::string InstrBase::OpcodeToMnemonic(Opcode opcode)
 {
-    if (opcode < 0 || opcode >= 32) {
-        return std::string();
-    }
-    return kMnemonics[opcode];
+    InstrInfo const* const info = FindInstruction(opcode);
+    return info != nullptr ? info->mnemonic : std::string();
 }
 
+// The rows are in ascending order of code, so the lowest code with the mnemonic wins.
 InstrBase::Opcode InstrBase::MnemonicToOpcode(std::string const& name)
 {
     std::string const lower = StringUtils::ToLower(name);
-    for (int32_t code = 0; code < 32; ++code) {
-        if (kMnemonics[code][0] != '\0' && lower == kMnemonics[code]) {
-            return static_cast<Opcode>(code);
+    for (InstrInfo const& info : kInstructionSet) {
+        if (lower == info.mnemonic) {
+            return info.opcode;
         }
     }
     return OP_NONE;
@@ -105,7 +107,9 @@ bool InstrDebugInfo::IsEqual(InstrBase const* other) const
 InstrReadWrite::InstrReadWrite(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id)
     : InstrBase(opcode, size), ip_id(ip_id), reg_id(reg_id)
 {
+    static_assert(Operands::kIpId.field.Limit() == (1 << 6));
     FATAL_IF(ip_id >= (1 << 6));
+    static_assert(Operands::kRegId.field.Limit() == (1 << 10));
     FATAL_IF(reg_id >= (1 << 10));
 }
 
@@ -115,13 +119,16 @@ bool InstrReadWrite::IsEqual(InstrBase const* other) const
     return InstrBase::IsEqual(other) && that != nullptr && that->ip_id == ip_id && that->reg_id == reg_id;
 }
 
+unsigned const InstrBurstWrite::kMaxValues = Operands::kBurstValues.field.Max();
+
 // The size is the value count plus one, truncated to 16 bits; the base class refuses what is
 // beyond 2049 words before the count check below can run.
 InstrBurstWrite::InstrBurstWrite(Opcode opcode, uint8_t ip_id, uint16_t reg_id,
                                  std::vector<RelocValue const*> const& values)
-    : InstrReadWrite(opcode, static_cast<uint16_t>(values.size() + 1), ip_id, reg_id),
+    : InstrReadWrite(opcode, static_cast<uint16_t>(values.size() + InstructionWords(opcode)), ip_id, reg_id),
       values(TakeValues(values))
 {
+    static_assert(Operands::kBurstValues.field.Limit() == (1 << 11));
     FATAL_IF(values.size() >= (1 << 11));
 }
 
@@ -184,7 +191,7 @@ bool InstrReadWriteLsbMsb::IsEqual(InstrBase const* other) const
 }
 
 InstrLoad::InstrLoad(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
-    : InstrReadWriteLsbMsb(OP_LOAD, 1, ip_id, reg_id, lsb_msb)
+    : InstrReadWriteLsbMsb(OP_LOAD, InstructionWords(OP_LOAD), ip_id, reg_id, lsb_msb)
 {
 }
 
@@ -194,7 +201,7 @@ InstrLoad* InstrLoad::Copy() const
 }
 
 InstrLoadClr::InstrLoadClr(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
-    : InstrReadWriteLsbMsb(OP_LOADCLR, 1, ip_id, reg_id, lsb_msb)
+    : InstrReadWriteLsbMsb(OP_LOADCLR, InstructionWords(OP_LOADCLR), ip_id, reg_id, lsb_msb)
 {
 }
 
@@ -204,7 +211,7 @@ InstrLoadClr* InstrLoadClr::Copy() const
 }
 
 InstrStore::InstrStore(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
-    : InstrReadWriteLsbMsb(OP_STORE, 1, ip_id, reg_id, lsb_msb)
+    : InstrReadWriteLsbMsb(OP_STORE, InstructionWords(OP_STORE), ip_id, reg_id, lsb_msb)
 {
 }
 
@@ -229,7 +236,7 @@ bool InstrReadWriteLsbMsbValue::IsEqual(InstrBase const* other) const
 }
 
 InstrWrite::InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value)
-    : InstrReadWriteLsbMsbValue(OP_WRITE, 2, ip_id, reg_id, lsb_msb, value)
+    : InstrReadWriteLsbMsbValue(OP_WRITE, InstructionWords(OP_WRITE), ip_id, reg_id, lsb_msb, value)
 {
 }
 
@@ -240,7 +247,8 @@ InstrWrite* InstrWrite::Copy() const
 
 InstrPoll::InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value,
                      uint32_t interval_cycles)
-    : InstrReadWriteLsbMsbValue(OP_POLL, 3, ip_id, reg_id, lsb_msb, value), interval_cycles(interval_cycles)
+    : InstrReadWriteLsbMsbValue(OP_POLL, InstructionWords(OP_POLL), ip_id, reg_id, lsb_msb, value),
+      interval_cycles(interval_cycles)
 {
 }
 
@@ -260,11 +268,16 @@ bool InstrPoll::IsEqual(InstrBase const* other) const
 
 // The unit number is limited only when the word is encoded.
 InstrWriteField::InstrWriteField(uint8_t ip_id, uint8_t reg_id, uint8_t lsb, uint8_t width, uint8_t value)
-    : InstrBase(OP_WRITEFIELD, 1), ip_id(ip_id), reg_id(reg_id), lsb(lsb), width(width), value(value)
+    : InstrBase(OP_WRITEFIELD, InstructionWords(OP_WRITEFIELD)), ip_id(ip_id), reg_id(reg_id), lsb(lsb),
+      width(width), value(value)
 {
+    static_assert(Operands::kFieldRegId.field.Limit() == (1 << 5));
     FATAL_IF(reg_id >= (1 << 5));
+    static_assert(Operands::kFieldLsb.field.Limit() == (1 << 5));
     FATAL_IF(lsb >= (1 << 5));
     FATAL_IF(width == 0);
+    // The word holds width - 1, so the widest field is as wide as that word field's limit.
+    static_assert(Operands::kFieldMsb.field.Limit() == (1 << 3));
     FATAL_IF(width > (1 << 3));
 }
 
@@ -281,7 +294,7 @@ bool InstrWriteField::IsEqual(InstrBase const* other) const
 }
 
 InstrMod::InstrMod(Opcode opcode, LsbMsb const* lsb_msb, RelocValue const* value)
-    : InstrBase(opcode, 2), lsb_msb(WholeRegisterIfNull(lsb_msb)), value(value)
+    : InstrBase(opcode, InstructionWords(opcode)), lsb_msb(WholeRegisterIfNull(lsb_msb)), value(value)
 {
     FATAL_IF(value == nullptr);
 }
@@ -309,9 +322,12 @@ InstrModClr* InstrModClr::Copy() const
     return new InstrModClr(GetLsbMsb().Copy(), GetValue().Copy());
 }
 
-InstrWFI::InstrWFI(uint8_t irq_id, uint32_t timeout) : InstrBase(OP_WFI, 1), irq_id(irq_id), timeout(timeout)
+InstrWFI::InstrWFI(uint8_t irq_id, uint32_t timeout)
+    : InstrBase(OP_WFI, InstructionWords(OP_WFI)), irq_id(irq_id), timeout(timeout)
 {
+    static_assert(Operands::kIrqId.field.Limit() == (1 << 4));
     FATAL_IF(irq_id >= (1 << 4));
+    static_assert(Operands::kTimeout.field.Limit() == (1 << 23));
     FATAL_IF(timeout >= (1 << 23));
 }
 
@@ -327,9 +343,11 @@ bool InstrWFI::IsEqual(InstrBase const* other) const
 }
 
 InstrWFT::InstrWFT(uint8_t trigger_id, uint32_t timeout, uint32_t events)
-    : InstrBase(OP_WFT, 2), trigger_id(trigger_id), events(events), timeout(timeout)
+    : InstrBase(OP_WFT, InstructionWords(OP_WFT)), trigger_id(trigger_id), events(events), timeout(timeout)
 {
+    static_assert(Operands::kTriggerId.field.Limit() == (1 << 4));
     FATAL_IF(trigger_id >= (1 << 4));
+    static_assert(Operands::kTimeout.field.Limit() == (1 << 23));
     FATAL_IF(timeout >= (1 << 23));
 }
 
@@ -345,8 +363,10 @@ bool InstrWFT::IsEqual(InstrBase const* other) const
            that->timeout == timeout && that->events == events;
 }
 
-InstrGenLabel::InstrGenLabel(Opcode opcode, uint32_t label) : InstrBase(opcode, 1), label(label)
+InstrGenLabel::InstrGenLabel(Opcode opcode, uint32_t label)
+    : InstrBase(opcode, InstructionWords(opcode)), label(label)
 {
+    static_assert(Operands::kLabel.field.Limit() == (1 << 27));
     FATAL_IF(label >= (1 << 27));
 }
 
@@ -354,36 +374,6 @@ bool InstrGenLabel::IsEqual(InstrBase const* other) const
 {
     auto const* that = dynamic_cast<InstrGenLabel const*>(other);
     return InstrBase::IsEqual(other) && that != nullptr && that->label == label;
-}
-
-InstrIRQ::InstrIRQ(uint32_t label) : InstrGenLabel(OP_IRQ, label) {}
-InstrIRQ* InstrIRQ::Copy() const
-{
-    return new InstrIRQ(GetLabel());
-}
-
-InstrIRQNA::InstrIRQNA(uint32_t label) : InstrGenLabel(OP_IRQNA, label) {}
-InstrIRQNA* InstrIRQNA::Copy() const
-{
-    return new InstrIRQNA(GetLabel());
-}
-
-InstrLabel::InstrLabel(uint32_t label) : InstrGenLabel(OP_LABEL, label) {}
-InstrLabel* InstrLabel::Copy() const
-{
-    return new InstrLabel(GetLabel());
-}
-
-InstrRestart::InstrRestart(uint32_t label) : InstrGenLabel(OP_RESTART, label) {}
-InstrRestart* InstrRestart::Copy() const
-{
-    return new InstrRestart(GetLabel());
-}
-
-InstrStop::InstrStop(uint32_t label) : InstrGenLabel(OP_STOP, label) {}
-InstrStop* InstrStop::Copy() const
-{
-    return new InstrStop(GetLabel());
 }
 
 }  // namespace EpochController

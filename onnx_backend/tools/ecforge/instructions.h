@@ -23,7 +23,7 @@ class LsbMsb {
     uint8_t GetLsb() const { return lsb; }
     uint8_t GetMsb() const { return msb; }
     // Tells whether the range covers the whole register.
-    bool IsFullRegister() const { return lsb == 0 && msb == 31; }
+    bool IsFullRegister() const;
     // Tells whether both bounds are equal.
     bool IsEqual(LsbMsb const& other) const { return lsb == other.lsb && msb == other.msb; }
     // Returns a new range with the same bounds.
@@ -78,25 +78,12 @@ class RelocValue {
 // Root of the instruction classes. Instructions are immutable once built.
 class InstrBase {
   public:
+    // The EC opcodes are the rows of instruction_set.def.
     enum Opcode : int32_t {
         OP_NONE = -1,  // result of a failed mnemonic lookup
-        OP_WRITE = 0,
-        OP_WRITEFIELD = 1,
-        OP_BURSTWRITE = 2,
-        OP_BURSTWRITEINC = 3,
-        OP_POLL = 4,
-        OP_LOAD = 5,
-        OP_LOADCLR = 6,
-        OP_MOD = 7,
-        OP_MODCLR = 8,
-        OP_STORE = 9,
-        OP_WFI = 10,
-        OP_WFT = 11,
-        OP_IRQ = 12,
-        OP_IRQNA = 13,
-        OP_LABEL = 29,
-        OP_RESTART = 30,
-        OP_STOP = 31,
+#define EC_INSTRUCTION(code, enumerator, ...) enumerator = code,
+#include "instruction_set.def"
+#undef EC_INSTRUCTION
         OP_DEBUG_INFO = 999,  // pseudo-instruction without program words
     };
 
@@ -114,11 +101,20 @@ class InstrBase {
     virtual bool IsEqual(InstrBase const* other) const;
 
     // Returns the opcode.
-    Opcode GetOpcode() const { return opcode; }
+    Opcode GetOpcode() const
+    {
+        return opcode;
+    }
     // Returns the number of program words the instruction occupies.
-    uint16_t GetSize() const { return size; }
+    uint16_t GetSize() const
+    {
+        return size;
+    }
     // Tells whether the instruction is debug information (a comment without words).
-    bool IsDebugInfo() const { return opcode == OP_DEBUG_INFO; }
+    bool IsDebugInfo() const
+    {
+        return opcode == OP_DEBUG_INFO;
+    }
 
     // Returns the mnemonic of `opcode`, or "" when it has none.
     static std::string OpcodeToMnemonic(Opcode opcode);
@@ -190,8 +186,8 @@ class InstrReadWrite : public InstrBase {
 // Writes every value to the same register.
 class InstrBurstWrite : public InstrReadWrite {
   public:
-    // Most values a burst can hold: the count field of its first word has 11 bits.
-    static constexpr unsigned kMaxValues = (1u << 11) - 1;
+    // Most values a burst can hold: the largest number its count field holds.
+    static unsigned const kMaxValues;
 
     // Takes ownership of every value.
     InstrBurstWrite(uint8_t ip_id, uint16_t reg_id, std::vector<RelocValue const*> const& values);
@@ -467,49 +463,34 @@ class InstrGenLabel : public InstrBase {
     uint32_t label;
 };
 
+// An instruction of the label family that differs from the others by its opcode alone: adding
+// one is adding its row to instruction_set.def.
+template <InstrBase::Opcode kOpcode>
+class InstrGenLabelOf : public InstrGenLabel {
+  public:
+    explicit InstrGenLabelOf(uint32_t label) : InstrGenLabel(kOpcode, label) {}
+
+    InstrGenLabelOf* Copy() const override { return new InstrGenLabelOf(GetLabel()); }
+
+    static InstrGenLabelOf* FromAsm(SimpleTextParser& parser)
+    {
+        return new InstrGenLabelOf(LabelFromAsm(parser));
+    }
+    static InstrGenLabelOf* FromBinary(Binary const& binary, unsigned& pos)
+    {
+        return new InstrGenLabelOf(LabelFromBinary(binary, pos));
+    }
+};
+
 // "irq"; the recorder ends every blob with one, label 0.
-class InstrIRQ : public InstrGenLabel {
-  public:
-    explicit InstrIRQ(uint32_t label);
-    InstrIRQ* Copy() const override;
-    static InstrIRQ* FromAsm(SimpleTextParser& parser);
-    static InstrIRQ* FromBinary(Binary const& binary, unsigned& pos);
-};
-
+using InstrIRQ = InstrGenLabelOf<InstrBase::OP_IRQ>;
 // "irqna".
-class InstrIRQNA : public InstrGenLabel {
-  public:
-    explicit InstrIRQNA(uint32_t label);
-    InstrIRQNA* Copy() const override;
-    static InstrIRQNA* FromAsm(SimpleTextParser& parser);
-    static InstrIRQNA* FromBinary(Binary const& binary, unsigned& pos);
-};
-
+using InstrIRQNA = InstrGenLabelOf<InstrBase::OP_IRQNA>;
 // "label"; the recorder starts every epoch with one holding the epoch number.
-class InstrLabel : public InstrGenLabel {
-  public:
-    explicit InstrLabel(uint32_t label);
-    InstrLabel* Copy() const override;
-    static InstrLabel* FromAsm(SimpleTextParser& parser);
-    static InstrLabel* FromBinary(Binary const& binary, unsigned& pos);
-};
-
+using InstrLabel = InstrGenLabelOf<InstrBase::OP_LABEL>;
 // "restart".
-class InstrRestart : public InstrGenLabel {
-  public:
-    explicit InstrRestart(uint32_t label);
-    InstrRestart* Copy() const override;
-    static InstrRestart* FromAsm(SimpleTextParser& parser);
-    static InstrRestart* FromBinary(Binary const& binary, unsigned& pos);
-};
-
+using InstrRestart = InstrGenLabelOf<InstrBase::OP_RESTART>;
 // "stop".
-class InstrStop : public InstrGenLabel {
-  public:
-    explicit InstrStop(uint32_t label);
-    InstrStop* Copy() const override;
-    static InstrStop* FromAsm(SimpleTextParser& parser);
-    static InstrStop* FromBinary(Binary const& binary, unsigned& pos);
-};
+using InstrStop = InstrGenLabelOf<InstrBase::OP_STOP>;
 
 }  // namespace EpochController

@@ -8,6 +8,8 @@
 
 #include "error_core.h"
 #include "fatal_report.h"
+#include "instruction_cast.h"
+#include "instruction_set.h"
 
 namespace EpochController {
 
@@ -72,14 +74,14 @@ std::string Execution::ResolvedText(InstrBase const& instr) const
         return std::make_unique<RelocValue>(resolved.value);
     };
     if (instr.GetOpcode() == InstrBase::OP_POLL) {
-        auto const& poll = static_cast<InstrPoll const&>(instr);
+        auto const& poll = InstrCast<InstrPoll>(instr);
         if (auto value = with_value(poll.GetValue())) {
             return InstrPoll(poll.GetIpId(), poll.GetRegId(), poll.GetLsbMsb().Copy(), value.release(),
                              poll.GetIntervalCycles())
                 .ToAsm();
         }
     } else if (instr.GetOpcode() == InstrBase::OP_MOD || instr.GetOpcode() == InstrBase::OP_MODCLR) {
-        auto const& mod = static_cast<InstrMod const&>(instr);
+        auto const& mod = InstrCast<InstrMod>(instr);
         if (auto value = with_value(mod.GetValue())) {
             if (instr.GetOpcode() == InstrBase::OP_MOD) {
                 return InstrMod(mod.GetLsbMsb().Copy(), value.release()).ToAsm();
@@ -154,19 +156,25 @@ void Execution::AddEvent(Event::Kind kind, InstrBase const& instr)
     result.events.push_back(std::move(event));
 }
 
+// Dispatches on what the instruction set says the opcode does; debug information does nothing.
 bool Execution::Execute(InstrBase const& instr, unsigned offset)
 {
     opcode = instr.GetOpcode();
     word_offset = offset;
-    switch (opcode) {
-    case InstrBase::OP_WRITE: {
-        auto const& write = static_cast<InstrWrite const&>(instr);
+    InstrInfo const* const info = FindInstruction(opcode);
+    if (info == nullptr) {
+        FATAL_IF(!instr.IsDebugInfo());
+        return true;
+    }
+    switch (info->effect) {
+    case Effect::kWriteBits: {
+        auto const& write = InstrCast<InstrReadWriteLsbMsbValue>(instr);
         WriteBits(write.GetIpId(), write.GetRegId(), write.GetLsbMsb().GetLsb(), write.GetLsbMsb().GetMsb(),
                   Resolve(write.GetValue()));
         return true;
     }
-    case InstrBase::OP_WRITEFIELD: {
-        auto const& field = static_cast<InstrWriteField const&>(instr);
+    case Effect::kWriteField: {
+        auto const& field = InstrCast<InstrWriteField>(instr);
         unsigned const msb = field.GetLsb() + field.GetWidth() - 1u;
         if (msb > 31) {
             throw BaseError(fmt::format("Field {} runs past bit 31", BitsText(field.GetLsb(), msb)));
@@ -175,10 +183,10 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset)
                   RegisterValue{field.GetValue(), ""});
         return true;
     }
-    case InstrBase::OP_BURSTWRITE:
-    case InstrBase::OP_BURSTWRITEINC: {
-        auto const& burst = static_cast<InstrBurstWrite const&>(instr);
-        unsigned const step = opcode == InstrBase::OP_BURSTWRITEINC ? 1 : 0;
+    case Effect::kWriteSameRegister:
+    case Effect::kWriteNextRegisters: {
+        auto const& burst = InstrCast<InstrBurstWrite>(instr);
+        unsigned const step = info->effect == Effect::kWriteNextRegisters ? 1 : 0;
         unsigned reg = burst.GetRegId();
         for (auto const& value : burst.GetValues()) {
             WriteRegister(burst.GetIpId(), reg, Resolve(*value));
@@ -186,34 +194,22 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset)
         }
         return true;
     }
-    case InstrBase::OP_POLL:
+    case Effect::kPoll:
         AddEvent(Event::Kind::kPoll, instr);
         return true;
-    case InstrBase::OP_WFI:
-    case InstrBase::OP_WFT:
+    case Effect::kWait:
         AddEvent(Event::Kind::kWait, instr);
         return true;
-    case InstrBase::OP_IRQ:
-    case InstrBase::OP_IRQNA:
-    case InstrBase::OP_LABEL:
-    case InstrBase::OP_RESTART:
+    case Effect::kMarker:
         AddEvent(Event::Kind::kMarker, instr);
         return true;
-    case InstrBase::OP_STOP:
+    case Effect::kStop:
         AddEvent(Event::Kind::kStop, instr);
         result.stopped = true;
         return false;
-    case InstrBase::OP_LOAD:
-    case InstrBase::OP_LOADCLR:
-    case InstrBase::OP_STORE:
-    case InstrBase::OP_MOD:
-    case InstrBase::OP_MODCLR:
+    case Effect::kDeviceOnly:
         AddEvent(Event::Kind::kNotExecuted, instr);
         return true;
-    case InstrBase::OP_DEBUG_INFO:
-        return true;
-    case InstrBase::OP_NONE:
-        break;
     }
     FatalError::Print(__FILE__, __LINE__);
 }

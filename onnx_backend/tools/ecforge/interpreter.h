@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binary.h"
+#include "instruction_set.h"
 #include "instructions.h"
 #include "program.h"
 
@@ -39,7 +40,8 @@ struct RegisterValue {
 class RegisterSpace {
   public:
     static constexpr unsigned kUnits = 32;
-    static constexpr unsigned kRegistersPerUnit = 1024;
+    // Every register an instruction can name.
+    static constexpr unsigned kRegistersPerUnit = static_cast<unsigned>(Operands::kRegId.field.Limit());
 
     // One register that is not zero.
     struct Entry {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "instruction_cast.h"
+
 namespace EpochController {
 
 Program::Program(Program const& other)
@@ -67,8 +69,9 @@ void Program::RemoveDebugInfo()
 // the program length on a recorded blob (two adjacent comments at every epoch boundary).
 void Program::FixUp()
 {
-    auto const as_comment = [this](std::size_t i) {
-        return dynamic_cast<InstrDebugInfo const*>(instructions[i].get());
+    auto const as_comment = [this](std::size_t i) -> InstrDebugInfo const* {
+        InstrBase const& instr = *instructions[i];
+        return instr.IsDebugInfo() ? &InstrCast<InstrDebugInfo>(instr) : nullptr;
     };
     std::size_t kept = 0;
     std::size_t i = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "instruction_cast.h"
 #include "program.h"
 
 namespace EpochController {
@@ -21,31 +22,68 @@ InstrWrite const* AsFullWrite(InstrBase const& instr)
     if (instr.GetOpcode() != InstrBase::OP_WRITE) {
         return nullptr;
     }
-    auto const& write = static_cast<InstrWrite const&>(instr);
+    auto const& write = InstrCast<InstrWrite>(instr);
     return write.GetLsbMsb().IsFullRegister() ? &write : nullptr;
 }
 
-// An incrementing burst of several values writes a range of registers; ordering by its first
-// register alone could move it across a write to another register of that range and change what
-// the register ends up holding, so such a burst stays where it is, like a barrier.
-bool SpansRegisters(InstrBase const& instr)
+// The registers an entry of the write family writes: `count` registers from `first`. A burst
+// without values is taken to cover its first register: every span then starts at its entry's
+// register, which makes the order the exchanges end in independent of the order they are made in.
+struct RegisterSpan {
+    unsigned first;
+    std::size_t count;
+
+    bool Overlaps(RegisterSpan const& other) const
+    {
+        return first < other.first + other.count && other.first < first + count;
+    }
+};
+
+RegisterSpan SpanOf(InstrBase const& instr)
 {
-    return instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC &&
-           static_cast<InstrBurstWriteInc const&>(instr).GetValues().size() > 1;
+    unsigned const reg_id = InstrCast<InstrReadWrite>(instr).GetRegId();
+    if (instr.GetOpcode() != InstrBase::OP_BURSTWRITEINC) {
+        return {reg_id, 1};
+    }
+    return {reg_id, std::max<std::size_t>(InstrCast<InstrBurstWriteInc>(instr).GetValues().size(), 1)};
+}
+
+// Whether the neighbours `first`, `second` of one run (the same unit, registers other than 0)
+// change places: the second targets a lower register, and they write no register in common.
+// Ordering by the first register alone could otherwise move an incrementing burst across a write
+// to a register of its range and change what that register ends up holding.
+bool Exchanges(InstrBase const& first, InstrBase const& second)
+{
+    RegisterSpan const a = SpanOf(first);
+    RegisterSpan const b = SpanOf(second);
+    return b.first < a.first && !a.Overlaps(b);
+}
+
+// Orders one run by exchanging neighbours until no exchange applies. However the exchanges are
+// made, they end in the same order, so each entry is moved left as far as it goes, in turn.
+void ExchangeWithinRun(Program::InstrList& list, std::size_t begin, std::size_t end)
+{
+    for (std::size_t k = begin + 1; k < end; ++k) {
+        for (std::size_t j = k; j > begin && Exchanges(*list[j - 1], *list[j]); --j) {
+            std::swap(list[j - 1], list[j]);
+        }
+    }
 }
 
 // Phase 1. Neighbouring writes of one unit are exchanged while the second one targets a lower,
-// non-zero register. A barrier, a write of another unit, a write to register 0 or a burst over
-// several registers never moves and nothing passes it, so the list splits into independent
-// segments; repeating the exchanges until none applies leaves each segment stably sorted by
-// register. Sorting each segment directly gives that same order in O(n log n).
+// non-zero register and the two write no register in common. A barrier, a write of another unit
+// or a write to register 0 never moves and nothing passes it, so the list splits into independent
+// runs. In a run whose entries write one register each, two entries of different registers never
+// share one, so the exchanges leave the run stably sorted by register: sorting it directly gives
+// that order in O(n log n). Recorded programs have no bursts before optimising, so this is the
+// case of every recorded blob.
 void SortWriteRuns(Program::InstrList& list)
 {
     auto const reg_of = [](std::unique_ptr<InstrBase> const& instr) {
-        return static_cast<InstrReadWrite const&>(*instr).GetRegId();
+        return InstrCast<InstrReadWrite>(*instr).GetRegId();
     };
     auto const sortable = [&reg_of](std::unique_ptr<InstrBase> const& instr) {
-        return IsWriteFamily(*instr) && reg_of(instr) != 0 && !SpansRegisters(*instr);
+        return IsWriteFamily(*instr) && reg_of(instr) != 0;
     };
     std::size_t i = 0;
     while (i < list.size()) {
@@ -53,15 +91,22 @@ void SortWriteRuns(Program::InstrList& list)
             ++i;
             continue;
         }
-        uint8_t const ip_id = static_cast<InstrReadWrite const&>(*list[i]).GetIpId();
-        std::size_t end = i + 1;
+        uint8_t const ip_id = InstrCast<InstrReadWrite>(*list[i]).GetIpId();
+        std::size_t end = i;
+        bool single_registers = true;
         while (end < list.size() && sortable(list[end]) &&
-               static_cast<InstrReadWrite const&>(*list[end]).GetIpId() == ip_id) {
+               InstrCast<InstrReadWrite>(*list[end]).GetIpId() == ip_id) {
+            single_registers = single_registers && SpanOf(*list[end]).count == 1;
             ++end;
         }
-        std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(i),
-                         list.begin() + static_cast<std::ptrdiff_t>(end),
-                         [&reg_of](auto const& a, auto const& b) { return reg_of(a) < reg_of(b); });
+        auto const first = list.begin() + static_cast<std::ptrdiff_t>(i);
+        auto const last = list.begin() + static_cast<std::ptrdiff_t>(end);
+        if (single_registers) {
+            std::stable_sort(first, last,
+                             [&reg_of](auto const& a, auto const& b) { return reg_of(a) < reg_of(b); });
+        } else {
+            ExchangeWithinRun(list, i, end);
+        }
         i = end;
     }
 }
@@ -85,7 +130,7 @@ std::size_t NumValues(InstrBase const& instr)
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
         return 1;
     }
-    return static_cast<InstrBurstWrite const&>(instr).GetValues().size();
+    return InstrCast<InstrBurstWrite>(instr).GetValues().size();
 }
 
 // Decides whether `cur` folds into `chain`, and into which kind of burst. A chain holding one
@@ -95,7 +140,7 @@ bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur
     if (!IsWriteFamily(cur) || !IsWriteFamily(prev_first)) {
         return false;
     }
-    auto const& cur_rw = static_cast<InstrReadWrite const&>(cur);
+    auto const& cur_rw = InstrCast<InstrReadWrite>(cur);
     if (cur_rw.GetIpId() != chain.ip_id) {
         return false;
     }
@@ -152,9 +197,9 @@ bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur
 std::vector<RelocValue const*> CopyValuesOf(InstrBase const& instr)
 {
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
-        return {static_cast<InstrWrite const&>(instr).GetValue().Copy()};
+        return {InstrCast<InstrWrite>(instr).GetValue().Copy()};
     }
-    return static_cast<InstrBurstWrite const&>(instr).CopyValues();
+    return InstrCast<InstrBurstWrite>(instr).CopyValues();
 }
 
 // Builds the burst that replaces the `chain.count` instructions from `chain.first`.
@@ -189,7 +234,7 @@ void FoldIntoBursts(Program::InstrList& list)
         chain.first = i;
         chain.count = 1;
         if (IsWriteFamily(first)) {
-            auto const& rw = static_cast<InstrReadWrite const&>(first);
+            auto const& rw = InstrCast<InstrReadWrite>(first);
             chain.ip_id = rw.GetIpId();
             chain.reg_id = rw.GetRegId();
             chain.num_values = NumValues(first);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "blob_header.h"
+#include "header_file.h"
 #include "error_core.h"
 
 namespace ecscribe {
@@ -46,9 +47,9 @@ void FinishBlob(std::string const& blob_name, mpool_reloc_info_t const* pools)
     blobs_info.push_back(relocatable ? ClassifyRelocations(blob_name, *binary, pools) : blob_info(blob_name));
     try {
         if (relocatable) {
-            WriteRelocatableBlobSection(os, blobs_info.back(), *binary, pools);
+            WriteRelocatableBlobSection(os.Stream(), blobs_info.back(), *binary, pools);
         } else {
-            WritePlainBlobSection(os, blob_name, *binary);
+            WritePlainBlobSection(os.Stream(), blob_name, *binary);
         }
     } catch (BaseError const&) {
         // The array writer reports a failed stream as an input error; name the header file instead.

@@ -1,36 +1,28 @@
 // The ec_trace_* entry points: each call appends the instructions of one recorded access to the blob's
 // program.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "blob_finishing.h"
 #include "blob_header.h"
 #include "ecforge.h"
 #include "ecscribe.h"
+#include "header_file.h"
 #include "pool_table.h"
-#include "recorder_state.h"
+#include "pool_table_check.h"
 #include "recorder_internal.h"
+#include "recorder_names.h"
+#include "recorder_state.h"
 #include "recorder_stop.h"
 
 namespace ecscribe {
 
 EpochController::Program tracer;
-std::ofstream os;
+EpochController::AtomicOutput os;
 std::string NetworkName;
 std::vector<blob_info> blobs_info;
-std::string HeaderFileName;
-
-void CheckHeaderStream()
-{
-    if (!os.is_open()) {
-        StopOnHeaderError("The blob header is not open: ec_trace_init has not been called");
-    }
-    if (!os) {
-        StopOnHeaderError("Cannot write to file '" + HeaderFileName + "'");
-    }
-}
+mpool_reloc_info_t const* Pools = mpool_reloc_info;
+RecordingPosition Position;
 
 namespace {
 
@@ -53,26 +45,43 @@ void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, std::string co
                                                 new EpochController::RelocValue(value, reloc_id)));
 }
 
+// " (blob '<name>', epoch <n>)": what was being recorded, for the report of a stop.
+std::string PositionText()
+{
+    std::string const blob = Position.blob ? "blob " + Quoted(*Position.blob) : "no blob open";
+    std::string const epoch = Position.epoch ? "epoch " + std::to_string(*Position.epoch) : "no epoch open";
+    return " (" + blob + ", " + epoch + ")";
+}
+
+// Stops when `name` cannot name a blob's arrays and listings: not a C identifier, or already used.
+void RequireNewBlobName(char const* function, std::string const& name)
+{
+    RequireIdentifier(function, "blob name", name);
+    for (blob_info const& info : blobs_info) {
+        if (info.blob_name == name) {
+            StopRecording(function, __FILE__, __LINE__, "the blob name " + Quoted(name) + " is used twice");
+        }
+    }
+}
+
 }  // namespace
 
-void StartSession(std::string const& header_file_name, std::string const& network_name)
+void StartSession(std::string const& header_file_name, std::string const& network_name,
+                  mpool_reloc_info_t const* pools)
 {
-    NetworkName = network_name;
-    HeaderFileName = header_file_name;
     tracer.Clear();
     blobs_info.clear();
-    if (os.is_open()) {
-        os.close();
-    }
-    os.clear();
-    errno = 0;
-    os.open(header_file_name, std::ios::out | std::ios::trunc);
-    if (!os.is_open()) {
-        std::string const reason = errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
-        StopOnHeaderError("Cannot open file '" + header_file_name + "'" + reason);
-    }
+    Position = RecordingPosition();
+    AbandonUnfinishedHeader();
+    NetworkName = network_name;
+    Pools = pools;
+    // Everything the header will name is checked before the header is created.
+    RequireIdentifier("ec_trace_init", "network name", network_name);
+    CheckPoolTable(pools, "ec_trace_init");
+    WarnShadowedPools(pools);
+    OpenHeader(header_file_name);
     initialize_ec_zuno_base();
-    WriteHeaderPrologue(os, header_file_name);
+    WriteHeaderPrologue(os.Stream(), header_file_name);
     CheckHeaderStream();
 }
 
@@ -88,7 +97,8 @@ void RecordRelocWrite(mpool_reloc_info_t const* pools, uint32_t ip_id, uint32_t 
         char address[16];
         std::snprintf(address, sizeof address, "0x%08x", static_cast<unsigned>(base));
         StopRecording("ec_trace_reg_write_reloc", __FILE__, __LINE__,
-                      std::string("no memory pool of mpool_reloc_info has the base address ") + address);
+                      std::string("no memory pool of mpool_reloc_info has the base address ") + address +
+                          PositionText());
     }
     AppendWrite(ip_id, reg_id, offset, pool->name);
 }
@@ -102,7 +112,7 @@ extern "C" void ec_trace_init(char const* header_file_name, char const* network_
     RunEntryPoint("ec_trace_init", [&] {
         ECSCRIBE_REQUIRE(header_file_name != NULL, "ec_trace_init");
         ECSCRIBE_REQUIRE(network_name != NULL, "ec_trace_init");
-        StartSession(header_file_name, network_name);
+        StartSession(header_file_name, network_name, mpool_reloc_info);
     });
 }
 
@@ -111,7 +121,9 @@ extern "C" void ec_trace_start_blob(char const* blob_name)
     RunEntryPoint("ec_trace_start_blob", [&] {
         ECSCRIBE_REQUIRE(blob_name != NULL, "ec_trace_start_blob");
         ECSCRIBE_REQUIRE(tracer.GetSize() == 0, "ec_trace_start_blob");
+        RequireNewBlobName("ec_trace_start_blob", blob_name);
         ec_trace_comment(std::string("Start Blob '") + blob_name + "'");
+        Position = RecordingPosition{blob_name, std::nullopt};
     });
 }
 
@@ -120,12 +132,16 @@ extern "C" void ec_trace_start_epoch(uint32_t epoch)
     RunEntryPoint("ec_trace_start_epoch", [&] {
         ec_trace_comment("Start Epoch " + std::to_string(epoch));
         tracer.AddInstr(EpochController::InstrLabel(epoch));
+        Position.epoch = epoch;
     });
 }
 
 extern "C" void ec_trace_end_epoch(uint32_t epoch)
 {
-    RunEntryPoint("ec_trace_end_epoch", [&] { ec_trace_comment("End Epoch " + std::to_string(epoch)); });
+    RunEntryPoint("ec_trace_end_epoch", [&] {
+        ec_trace_comment("End Epoch " + std::to_string(epoch));
+        Position.epoch.reset();
+    });
 }
 
 extern "C" void ec_trace_reg_write(uint32_t ip_id, uint32_t reg_id, uint32_t value)
@@ -135,8 +151,7 @@ extern "C" void ec_trace_reg_write(uint32_t ip_id, uint32_t reg_id, uint32_t val
 
 extern "C" void ec_trace_reg_write_reloc(uint32_t ip_id, uint32_t reg_id, uint32_t base, uint32_t offset)
 {
-    RunEntryPoint("ec_trace_reg_write_reloc",
-                  [&] { RecordRelocWrite(mpool_reloc_info, ip_id, reg_id, base, offset); });
+    RunEntryPoint("ec_trace_reg_write_reloc", [&] { RecordRelocWrite(Pools, ip_id, reg_id, base, offset); });
 }
 
 extern "C" void ec_trace_reg_writefield(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width,
@@ -184,9 +199,11 @@ extern "C" void ec_trace_end_blob(char const* blob_name)
     RunEntryPoint("ec_trace_end_blob", [&] {
         ECSCRIBE_REQUIRE(blob_name != NULL, "ec_trace_end_blob");
         std::string const name(blob_name);
+        RequireNewBlobName("ec_trace_end_blob", name);
         tracer.AddInstr(EpochController::InstrIRQ(0));
         ec_trace_comment("End Blob '" + name + "'");
-        FinishBlob(name, mpool_reloc_info);
+        FinishBlob(name, Pools);
+        Position = RecordingPosition();
     });
 }
 
@@ -194,8 +211,9 @@ extern "C" void ec_trace_all_blobs_done(void)
 {
     RunEntryPoint("ec_trace_all_blobs_done", [&] {
         CheckHeaderStream();
-        WriteInitFunctions(os, NetworkName, blobs_info);
-        WriteHeaderClosing(os);
+        WriteInitFunctions(os.Stream(), NetworkName, blobs_info);
+        WriteHeaderClosing(os.Stream());
         CheckHeaderStream();
+        CommitHeader();
     });
 }

@@ -8,9 +8,12 @@
 
 namespace ecscribe {
 
-// Starts a recording session: opens and truncates the header, writes its prologue and forgets any
-// earlier blobs. Stops the run when the header file cannot be opened or written.
-void StartSession(std::string const& header_file_name, std::string const& network_name);
+// Starts a recording session against the memory-pool table `pools`: forgets any earlier blobs and an
+// unfinished header, checks the network name and the table, opens the header under a temporary name and
+// writes its prologue. Stops the run when a name cannot be written into the header or the header file
+// cannot be created or written.
+void StartSession(std::string const& header_file_name, std::string const& network_name,
+                  mpool_reloc_info_t const* pools);
 
 // Records a write of `base` + `offset` against the pool table `pools`: a plain value for an absolute
 // pool, the offset relative to the pool's name otherwise; stops when no row has `base` and the

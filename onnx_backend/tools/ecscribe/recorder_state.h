@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "atomic_output.h"
 #include "ecforge.h"
+#include "ecscribe.h"
 
 namespace ecscribe {
 
@@ -26,14 +28,18 @@ struct blob_info {
     std::vector<std::string> network_relocs;    // applied once at network init, in pool table order
 };
 
+// Where the recording is, for the reports of a stop.
+struct RecordingPosition {
+    std::optional<std::string> blob;  // between ec_trace_start_blob and ec_trace_end_blob
+    std::optional<uint32_t> epoch;    // between ec_trace_start_epoch and ec_trace_end_epoch
+};
+
 // Defined in this order so that they are destroyed in the reverse order at process exit.
 extern EpochController::Program tracer;    // program of the blob being recorded; empty between blobs
-extern std::ofstream os;                   // the blob header
+extern EpochController::AtomicOutput os;   // the blob header, renamed over its target when complete
 extern std::string NetworkName;            // names the two init functions
 extern std::vector<blob_info> blobs_info;  // one entry per finished blob, in the order blobs ended
-extern std::string HeaderFileName;         // names the header in error reports
-
-// Stops the run when the header stream has failed: the header text written so far is incomplete.
-void CheckHeaderStream();
+extern mpool_reloc_info_t const* Pools;    // the memory-pool table of the session
+extern RecordingPosition Position;         // blob and epoch being recorded
 
 }  // namespace ecscribe

@@ -1,5 +1,5 @@
 // How the recorder stops the trace program: precondition reports, header file errors and escaped input
-// errors.
+// errors, and what ends the run after the report.
 #pragma once
 
 #include <string>
@@ -8,15 +8,44 @@
 
 namespace ecscribe {
 
-// Prints "<file>:<line>: <function>: <message>" on one line of standard error, then aborts.
+// How a stop ends the process by default.
+enum class StopKind {
+    kAbort,  // broken precondition or escaped error: abnormal termination
+    kFail,   // the header cannot be written: exit with a failure status
+};
+
+// One stop of the recorder.
+struct StopReport {
+    StopKind kind;
+    std::string function;  // entry point that stopped; empty for header file errors
+    std::string message;   // the cause, without location
+    std::string text;      // every line of the report, each ending with a line feed
+};
+
+// Ends the run after a stop. The default writes the report's text on standard error and ends the
+// process; tests and fuzz drivers install ThrowStop to stay in the process.
+using StopAction = void (*)(StopReport const& report);
+
+// Installs `action` (null restores the default) and returns the previous one.
+StopAction SetStopAction(StopAction action);
+
+// Thrown by ThrowStop. Not a std::exception, so that no entry point takes it for an error to report.
+struct RecordingStopped {
+    StopReport report;
+};
+
+// A stop action that throws RecordingStopped instead of ending the process.
+[[noreturn]] void ThrowStop(StopReport const& report);
+
+// Reports "<file>:<line>: <function>: <message>" on one line, then aborts.
 [[noreturn]] void StopRecording(char const* function, char const* file, unsigned line,
                                 std::string const& message);
 
-// Prints "Error: <message>" on standard error, then exits with a failure status: the blob header
-// is incomplete, so the run must not look successful.
+// Reports "Error: <message>", then exits with a failure status: the blob header is incomplete, so the
+// run must not look successful.
 [[noreturn]] void StopOnHeaderError(std::string const& message);
 
-// Prints the rendered report of an input error that reached the recorder's C boundary, then aborts.
+// Reports the rendered text of an input error that reached the recorder's C boundary, then aborts.
 [[noreturn]] void StopOnInputError(BaseError const& error);
 
 // Runs one recorder entry point. Exceptions cannot cross into the C driver, so an error that

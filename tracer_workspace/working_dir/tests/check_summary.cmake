@@ -1,6 +1,7 @@
 # Runs the blob summary on the golden runs of both example networks and compares it with the
-# expected text; a directory without a header is an error with exit status 1.
-#   cmake -DPYTHON=<python3> -DSUMMARY=<ec_blob_summary.py> -DGOLDEN_DIR=<dir> -P check_summary.cmake
+# expected text; a directory without a header, or with an incomplete one, is an error with exit status 1.
+#   cmake -DPYTHON=<python3> -DSUMMARY=<ec_blob_summary.py> -DGOLDEN_DIR=<dir> -DWORK_DIR=<dir>
+#         -P check_summary.cmake
 
 foreach(net face_detection keyword_spotting)
   execute_process(COMMAND ${PYTHON} ${SUMMARY} ${net} ${net} WORKING_DIRECTORY ${GOLDEN_DIR}
@@ -19,3 +20,25 @@ execute_process(COMMAND ${PYTHON} ${SUMMARY} no_such_dir face_detection WORKING_
 if(NOT status EQUAL 1 OR NOT err MATCHES "^ec_blob_summary.py: no header no_such_dir/face_detection_ecblobs.h: run the trace program of face_detection first\n$")
   message(FATAL_ERROR "missing header: status ${status}, stderr:\n${err}")
 endif()
+
+# Headers cut short: empty, after the prologue, and without the closing lines of the last function.
+file(READ ${GOLDEN_DIR}/face_detection/face_detection_ecblobs.h whole)
+string(FIND "${whole}" "ECBLOB_CONST_SECTION" first_section)
+string(SUBSTRING "${whole}" 0 ${first_section} prologue)
+string(FIND "${whole}" "#ifdef __cplusplus\n}" closing REVERSE)
+string(SUBSTRING "${whole}" 0 ${closing} without_closing)
+foreach(cut empty prologue without_closing)
+  if(cut STREQUAL "empty")
+    set(text "")
+  else()
+    set(text "${${cut}}")
+  endif()
+  set(dir ${WORK_DIR}/${cut})
+  file(REMOVE_RECURSE ${dir})
+  file(WRITE ${dir}/face_detection_ecblobs.h "${text}")
+  execute_process(COMMAND ${PYTHON} ${SUMMARY} ${dir} face_detection
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "ec_blob_summary.py: header ${dir}/face_detection_ecblobs.h is incomplete: the trace program of face_detection stopped before writing its end\n")
+    message(FATAL_ERROR "${cut} header: status ${status}, stdout:\n${out}stderr:\n${err}")
+  endif()
+endforeach()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembler_test_util.h"
+#include "instruction_cast.h"
 #include "instructions.h"
 #include "strkit.h"
 
@@ -178,6 +179,33 @@ TEST(InstrModelDeathTest, ConstructorLimitsAreFatal)
         SCOPED_TRACE(row.expression);
         EXPECT_DEATH(row.build(), FatalReport(row.expression));
     }
+}
+
+TEST(InstrCast, FollowsTheClassOfEachOpcode)
+{
+    InstrBurstWriteInc const burst(2, 8, Values(2));
+    EXPECT_EQ(&InstrCast<InstrBurstWrite>(burst), &burst);
+    EXPECT_EQ(InstrCast<InstrReadWrite>(burst).GetRegId(), 8);
+    InstrLabel const label(7);
+    EXPECT_EQ(InstrCast<InstrGenLabel>(label).GetLabel(), 7u);
+    InstrDebugInfo const info("a");
+    EXPECT_EQ(InstrCast<InstrDebugInfo>(info).GetInfo(), "a");
+
+    EXPECT_TRUE(IsOpcodeOf<InstrReadWriteLsbMsbValue>(InstrBase::OP_POLL));
+    EXPECT_TRUE(IsOpcodeOf<InstrMod>(InstrBase::OP_MODCLR));
+    EXPECT_FALSE(IsOpcodeOf<InstrModClr>(InstrBase::OP_MOD));
+    // writefield carries a unit and a register, but is no InstrReadWrite.
+    EXPECT_FALSE(IsOpcodeOf<InstrReadWrite>(InstrBase::OP_WRITEFIELD));
+    EXPECT_FALSE(IsOpcodeOf<InstrBase>(static_cast<InstrBase::Opcode>(14)));
+}
+
+TEST(InstrCastDeathTest, AnotherClassIsFatal)
+{
+    std::string const report = FatalReport("!IsOpcodeOf<Instr>(instr.GetOpcode())");
+    EXPECT_DEATH(InstrCast<InstrWrite>(InstrLoad(1, 2, nullptr)), report);
+    EXPECT_DEATH(InstrCast<InstrBurstWriteInc>(InstrBurstWrite(1, 2, {})), report);
+    EXPECT_DEATH(InstrCast<InstrReadWrite>(InstrWriteField(0, 4, 3, 1, 1)), report);
+    EXPECT_DEATH(InstrCast<InstrStop>(InstrLabel(0)), report);
 }
 
 TEST(InstrModel, Equality)

@@ -7,6 +7,7 @@
 
 #include "binary.h"
 #include "error_core.h"
+#include "instruction_cast.h"
 #include "io_test_support.h"
 #include "program.h"
 
@@ -214,7 +215,7 @@ TEST(ProgramConversionTest, AssemblyFileRoundTrip)
     Program expected;
     for (auto const& instr : program.GetInstructions()) {
         if (instr->IsDebugInfo()) {
-            std::string const& text = static_cast<InstrDebugInfo const&>(*instr).GetInfo();
+            std::string const& text = InstrCast<InstrDebugInfo>(*instr).GetInfo();
             std::string spaced = " ";
             for (char const c : text) {
                 spaced += c;

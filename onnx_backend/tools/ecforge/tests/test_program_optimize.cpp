@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "instruction_cast.h"
 #include "interpreter.h"
 #include "program.h"
 #include "semantic_diff.h"
@@ -59,14 +60,22 @@ bool IsWriteFamily(InstrBase const& instr)
 
 InstrReadWrite const& RW(InstrBase const& instr)
 {
-    return static_cast<InstrReadWrite const&>(instr);
+    return InstrCast<InstrReadWrite>(instr);
 }
 
-// An incrementing burst over several registers never takes part in an exchange.
-bool SpansRegisters(InstrBase const& instr)
+// The last register an entry writes; a burst without values counts as writing its first one.
+unsigned LastRegister(InstrBase const& instr)
 {
-    return instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC &&
-           static_cast<InstrBurstWriteInc const&>(instr).GetValues().size() > 1;
+    if (instr.GetOpcode() != InstrBase::OP_BURSTWRITEINC) {
+        return RW(instr).GetRegId();
+    }
+    std::size_t const values = InstrCast<InstrBurstWriteInc>(instr).GetValues().size();
+    return RW(instr).GetRegId() + static_cast<unsigned>(values > 0 ? values - 1 : 0);
+}
+
+bool RangesOverlap(InstrBase const& a, InstrBase const& b)
+{
+    return RW(a).GetRegId() <= LastRegister(b) && RW(b).GetRegId() <= LastRegister(a);
 }
 
 void SortPasses(List& list)
@@ -77,9 +86,8 @@ void SortPasses(List& list)
         for (std::size_t i = 0; i + 1 < list.size(); ++i) {
             InstrBase const& a = *list[i];
             InstrBase const& b = *list[i + 1];
-            if (IsWriteFamily(a) && IsWriteFamily(b) && !SpansRegisters(a) && !SpansRegisters(b) &&
-                RW(a).GetIpId() == RW(b).GetIpId() && RW(b).GetRegId() != 0 &&
-                RW(b).GetRegId() < RW(a).GetRegId()) {
+            if (IsWriteFamily(a) && IsWriteFamily(b) && RW(a).GetIpId() == RW(b).GetIpId() &&
+                RW(b).GetRegId() != 0 && RW(b).GetRegId() < RW(a).GetRegId() && !RangesOverlap(a, b)) {
                 std::swap(list[i], list[i + 1]);
                 exchanged = true;
             }
@@ -90,15 +98,15 @@ void SortPasses(List& list)
 bool IsFullWrite(InstrBase const& instr)
 {
     return instr.GetOpcode() == InstrBase::OP_WRITE &&
-           static_cast<InstrWrite const&>(instr).GetLsbMsb().IsFullRegister();
+           InstrCast<InstrWrite>(instr).GetLsbMsb().IsFullRegister();
 }
 
 std::vector<RelocValue const*> ValuesOf(InstrBase const& instr)
 {
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
-        return {static_cast<InstrWrite const&>(instr).GetValue().Copy()};
+        return {InstrCast<InstrWrite>(instr).GetValue().Copy()};
     }
-    return static_cast<InstrBurstWrite const&>(instr).CopyValues();
+    return InstrCast<InstrBurstWrite>(instr).CopyValues();
 }
 
 // Returns the merged instruction, or null when no rule applies or the burst would be too long.
@@ -238,9 +246,24 @@ TEST(ProgramOptimizeTest, WorkedCases)
         {"incrementing burst over a written register stays behind it",
          {"write 0 6 0x1", "burstwriteinc 0 5 0x2 0x3 0x4"},
          {"write 0 6 0x1", "burstwriteinc 0 5 0x2 0x3 0x4"}},
-        {"incrementing burst is a barrier for sorting",
+        {"incrementing burst sorts past writes outside its registers",
          {"write 0 9 0x1", "burstwriteinc 0 5 0x2 0x3", "write 0 3 0x4"},
-         {"write 0 9 0x1", "burstwriteinc 0 5 0x2 0x3", "write 0 3 0x4"}},
+         {"write 0 3 0x4", "burstwriteinc 0 5 0x2 0x3", "write 0 9 0x1"}},
+        {"write before an incrementing burst, then merged",
+         {"burstwriteinc 1 8 0x8 0x9", "write 1 7 0x7"},
+         {"burstwriteinc 1 7 0x7 0x8 0x9"}},
+        {"a write passes what the burst keeps in order",
+         {"write 1 6 0x1", "burstwriteinc 1 5 0x2 0x3", "write 1 4 0x4"},
+         {"write 1 4 0x4", "write 1 6 0x1", "burstwriteinc 1 5 0x2 0x3"}},
+        {"overlapping incrementing bursts keep their order",
+         {"burstwriteinc 1 6 0x1 0x2", "burstwriteinc 1 4 0x3 0x4 0x5"},
+         {"burstwriteinc 1 6 0x1 0x2", "burstwriteinc 1 4 0x3 0x4 0x5"}},
+        {"separate incrementing bursts exchange, then merge",
+         {"burstwriteinc 1 6 0x1 0x2", "burstwriteinc 1 4 0x3 0x4"},
+         {"burstwriteinc 1 4 0x3 0x4 0x1 0x2"}},
+        {"a burst of one register passes an incrementing burst above it",
+         {"burstwriteinc 1 8 0x1 0x2", "burstwrite 1 3 0x3 0x4"},
+         {"burstwrite 1 3 0x3 0x4", "burstwriteinc 1 8 0x1 0x2"}},
         {"one-value incrementing burst still sorts",
          {"write 0 9 0x1", "burstwriteinc 0 5 0x2"},
          {"burstwriteinc 0 5 0x2", "write 0 9 0x1"}},
@@ -284,7 +307,9 @@ TEST(ProgramOptimizeTest, LongBurstsMergeOnlyWithinTheLimit)
     }
 }
 
-// Random programs over few units and registers, so that exchanges and merges are frequent.
+// Random programs over few units and registers, so that exchanges and merges are frequent: full
+// and partial writes, bursts of both kinds with up to five values (none, one or several; an
+// incrementing burst then covers several registers), and barriers.
 Program RandomProgram(std::mt19937& rng)
 {
     auto pick = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
@@ -298,23 +323,25 @@ Program RandomProgram(std::mt19937& rng)
         uint8_t const ip = static_cast<uint8_t>(pick(3));
         uint16_t const reg = static_cast<uint16_t>(pick(7));
         unsigned const kind = pick(100);
-        if (kind < 55) {
+        if (kind < 45) {
             program.AddInstr(std::make_unique<InstrWrite>(ip, reg, nullptr, value(k)));
-        } else if (kind < 65) {
+        } else if (kind < 53) {
             program.AddInstr(std::make_unique<InstrWrite>(ip, reg, new LsbMsb(0, 15), value(k)));
-        } else if (kind < 82) {
+        } else if (kind < 80) {
             std::vector<RelocValue const*> values;
-            unsigned const count = pick(4);
+            unsigned const count = pick(6);
             for (unsigned v = 0; v < count; ++v) {
                 values.push_back(value(k * 10 + v));
             }
-            if (kind < 73) {
+            if (kind < 65) {
                 program.AddInstr(std::make_unique<InstrBurstWrite>(ip, reg, values));
             } else {
                 program.AddInstr(std::make_unique<InstrBurstWriteInc>(ip, reg, values));
             }
-        } else if (kind < 90) {
+        } else if (kind < 88) {
             program.AddInstr(std::make_unique<InstrDebugInfo>("barrier"));
+        } else if (kind < 91) {
+            program.AddInstr(std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg), 4, 3, 5));
         } else if (kind < 95) {
             program.AddInstr(std::make_unique<InstrPoll>(ip, reg, nullptr, value(k), 100));
         } else {
@@ -341,8 +368,8 @@ TEST(ProgramOptimizeTest, MatchesTheLiteralRulesOnRandomPrograms)
     }
 }
 
-// Random programs mixing writes, partial writes and both burst kinds over a few registers give
-// every register the same values in the same order once optimised.
+// Random programs mixing writes, partial writes, field writes and bursts of every kind over a few
+// registers give every register the same values in the same order once optimised.
 TEST(ProgramOptimizeTest, KeepsWhatRandomProgramsDoToTheRegisters)
 {
     std::mt19937 rng(42);

@@ -23,11 +23,15 @@ typedef struct {
 /* Defined by the network's generated code and linked into its trace program. */
 extern const mpool_reloc_info_t mpool_reloc_info[];
 
-/* Starts recording: opens (truncating) the blob header, remembers the network name, allocates the
-   register space and writes the header prologue. Stops the run when the header cannot be written. */
+/* Starts recording: checks that the network name and every name of mpool_reloc_info can be written into
+   the header (C identifiers, pool names distinct), warns about pool rows hidden behind an earlier row of
+   the same base address, opens the blob header under a temporary name beside it, allocates the register
+   space and writes the header prologue. Stops the run when a name cannot be written into the header or
+   the header cannot be created or written. */
 void ec_trace_init(const char *header_file_name, const char *network_name);
 
-/* Opens a blob; the program being recorded must hold no instruction words. */
+/* Opens a blob; the program being recorded must hold no instruction words, and the name must be a C
+   identifier that no finished blob has. */
 void ec_trace_start_blob(const char *blob_name);
 
 /* Records the start comment and the label of an epoch. */
@@ -55,10 +59,12 @@ void ec_trace_comment(const char *text);
 /* Stops the program: the calling driver operation has no recordable form. */
 ECSCRIBE_NORETURN void ec_trace_unsupported(void);
 
-/* Closes the blob: writes its two listings into the current directory and its programs into the header. */
+/* Closes the blob: writes its two listings into the current directory and its programs into the header.
+   The name must be a C identifier that no finished blob has. */
 void ec_trace_end_blob(const char *blob_name);
 
-/* Writes the two initialisation functions and the closing lines of the header. */
+/* Writes the two initialisation functions and the closing lines of the header, then renames the complete
+   header over its file name. Until then, any end of the run leaves an earlier header as it was. */
 void ec_trace_all_blobs_done(void);
 
 /* Provided by the register-space binding; ec_trace_init calls it. */

@@ -1,6 +1,9 @@
 // Temporary working directories, file reading and golden-file comparison for the recorder tests.
 #include "recorder_test_support.h"
 
+#include "header_file.h"
+#include "recorder_state.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +24,9 @@ void InTempDir::SetUp()
 
 void InTempDir::TearDown()
 {
+    // A recording left unfinished by the test leaves nothing behind, and says nothing at exit.
+    ecscribe::AbandonUnfinishedHeader();
+    ecscribe::Pools = mpool_reloc_info;
     std::filesystem::current_path(previous);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

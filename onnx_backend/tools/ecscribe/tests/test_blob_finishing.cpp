@@ -122,30 +122,35 @@ TEST(BlobFinishing, ClassificationFollowsPoolTableOrder)
     EXPECT_EQ(info.network_relocs, std::vector<std::string>{"Z_NET"});
 }
 
+// The test network's pool table hides SPAN_B behind SPAN_A on purpose; every session warns about it.
+std::string const kSpanWarning =
+    "^Warning: mpool_reloc_info\\[4\\] 'SPAN_A' and mpool_reloc_info\\[5\\] 'SPAN_B' share the base "
+    "address 0x34300000: writes there record values relative to 'SPAN_A' only\n";
+
 TEST_F(TestNetworkDeathTest, HeaderThatCannotBeOpenedStopsWithItsName)
 {
     EXPECT_EXIT(ec_trace_init("missing_dir/testnet_ecblobs.h", "testnet"), ::testing::ExitedWithCode(1),
-                "^Error: Cannot open file 'missing_dir/testnet_ecblobs.h': No such file or directory\n$");
+                kSpanWarning +
+                    "Error: Cannot open file 'missing_dir/testnet_ecblobs.h': No such file or directory\n$");
 }
 
 TEST_F(TestNetworkDeathTest, HeaderThatCannotBeWrittenStopsWithItsName)
 {
     EXPECT_EXIT(ec_trace_init("/dev/full", "testnet"), ::testing::ExitedWithCode(1),
-                "^Error: Cannot write to file '/dev/full'\n$");
+                kSpanWarning + "Error: Cannot write to file '/dev/full'\n$");
 }
 
 TEST_F(TestNetworkDeathTest, BlobSectionThatCannotBeWrittenStopsWithTheHeaderName)
 {
     ec_trace_init("testnet_ecblobs.h", "testnet");
-    ecscribe::os.close();
-    ecscribe::os.open("/dev/full");
-    ASSERT_TRUE(ecscribe::os.is_open());
+    ecscribe::os.Open("/dev/full");
+    ASSERT_TRUE(ecscribe::os.IsOpen());
     EXPECT_EXIT(trace_ec__ec_blob_1(), ::testing::ExitedWithCode(1),
-                "^Error: Cannot write to file 'testnet_ecblobs.h'\n$");
+                "^Error: Cannot write to file '/dev/full'\n$");
     EXPECT_EXIT(trace_ec__ec_blob_6(), ::testing::ExitedWithCode(1),
-                "^Error: Cannot write to file 'testnet_ecblobs.h'\n$");
+                "^Error: Cannot write to file '/dev/full'\n$");
     EXPECT_EXIT(ec_trace_all_blobs_done(), ::testing::ExitedWithCode(1),
-                "^Error: Cannot write to file 'testnet_ecblobs.h'\n$");
+                "^Error: Cannot write to file '/dev/full'\n$");
 }
 
 TEST_F(TestNetworkDeathTest, UnwritableListingShowsTheErrorReportAndAborts)
@@ -153,7 +158,8 @@ TEST_F(TestNetworkDeathTest, UnwritableListingShowsTheErrorReportAndAborts)
     ec_trace_init("testnet_ecblobs.h", "testnet");
     std::filesystem::create_directory("debug__ec_blob_1_initial.s");
     EXPECT_EXIT(trace_ec__ec_blob_1(), ::testing::KilledBySignal(SIGABRT),
-                "^Cannot open file 'debug__ec_blob_1_initial.s' \\(pos 0\\)\n$");
+                "^Cannot open file 'debug__ec_blob_1_initial.s' \\(pos 0\\)\n"
+                "Error: The blob header 'testnet_ecblobs.h' was not written\n$");
 }
 
 }  // namespace

@@ -191,15 +191,20 @@ TEST_F(RecordingDeathTest, NullTextsStop)
                  "ec_trace_init: Assertion `header_file_name != NULL' failed");
 }
 
-TEST_F(RecordingDeathTest, HeaderWritingWithoutInitStops)
+TEST(RecordingWithoutInitDeathTest, HeaderWritingStops)
 {
-    EXPECT_EXIT(
-        {
-            ecscribe::os.close();
-            ec_trace_all_blobs_done();
-        },
-        ::testing::ExitedWithCode(1),
-        "^Error: The blob header is not open: ec_trace_init has not been called\n$");
+    // A fresh process: this one has initialised the recorder in earlier tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ec_trace_all_blobs_done(), ::testing::ExitedWithCode(1),
+                "^Error: The blob header is not open: ec_trace_init has not been called\n$");
+}
+
+TEST_F(RecordingDeathTest, HeaderWritingAfterItsEndStops)
+{
+    ec_trace_all_blobs_done();
+    EXPECT_EXIT(ec_trace_all_blobs_done(), ::testing::ExitedWithCode(1),
+                "^Error: The blob header 'testnet_ecblobs.h' is closed: ec_trace_all_blobs_done has written "
+                "its end\n$");
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// AtomicOutput: temporary file beside the target, renamed over it by Commit, removed by Abandon.
+#include "atomic_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "error_core.h"
+#include "fatal_report.h"
+
+namespace EpochController {
+namespace {
+
+// Enough attempts to step over temporary files that earlier processes of the same id left behind.
+constexpr int kMaxTempAttempts = 100;
+
+std::string Reason(int error)
+{
+    return std::strerror(error);
+}
+
+}  // namespace
+
+AtomicOutput::~AtomicOutput()
+{
+    Abandon();
+}
+
+void AtomicOutput::Fail(std::string const& message)
+{
+    Abandon();
+    throw BaseError(message);
+}
+
+void AtomicOutput::Open(std::string const& target_name)
+{
+    namespace fs = std::filesystem;
+    Abandon();
+    target = target_name;
+    std::string const cannot_open = "Cannot open file '" + target + "': ";
+
+    std::error_code error;
+    fs::path path = fs::absolute(target, error);
+    if (error || target.empty()) {
+        Fail(cannot_open + Reason(target.empty() ? ENOENT : error.value()));
+    }
+    struct stat status;
+    bool const exists = ::stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        Fail(cannot_open + Reason(errno));
+    }
+    if (exists && S_ISDIR(status.st_mode)) {
+        Fail(cannot_open + Reason(EISDIR));
+    }
+    if (exists && !S_ISREG(status.st_mode)) {
+        // A device or a pipe has no directory entry that a new file could replace.
+        stream.open(path, std::ios::out | std::ios::trunc);
+        if (!stream.is_open()) {
+            Fail(cannot_open + Reason(errno != 0 ? errno : EACCES));
+        }
+        final_path = path.string();
+        open = true;
+        return;
+    }
+    if (exists) {
+        // Replace the file a link points to, not the link.
+        path = fs::canonical(path, error);
+        if (error) {
+            Fail(cannot_open + Reason(error.value()));
+        }
+    }
+
+    std::string const prefix = (path.parent_path() / ("." + path.filename().string())).string() + "." +
+                               std::to_string(static_cast<long>(::getpid())) + ".";
+    int fd = -1;
+    std::string name;
+    for (int attempt = 0; fd < 0 && attempt < kMaxTempAttempts; ++attempt) {
+        name = prefix + std::to_string(attempt) + ".tmp";
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            Fail(cannot_open + Reason(errno));
+        }
+    }
+    if (fd < 0) {
+        Fail(cannot_open + Reason(EEXIST));
+    }
+    if (exists) {
+        // Best effort: a file that cannot take the old permissions keeps the default ones.
+        (void)::fchmod(fd, status.st_mode & 07777);
+    }
+    ::close(fd);
+    temp_path = name;
+    final_path = path.string();
+    open = true;
+    stream.open(temp_path, std::ios::out | std::ios::trunc);
+    if (!stream.is_open()) {
+        Fail(cannot_open + Reason(errno != 0 ? errno : EACCES));
+    }
+}
+
+void AtomicOutput::Commit()
+{
+    FATAL_IF(!open);
+    stream.flush();
+    bool const written = static_cast<bool>(stream);
+    stream.close();
+    std::string const cannot_write = "Cannot write to file '" + target + "'";
+    if (!written || stream.fail()) {
+        Fail(cannot_write);
+    }
+    if (!temp_path.empty() && std::rename(temp_path.c_str(), final_path.c_str()) != 0) {
+        Fail(cannot_write + ": " + Reason(errno));
+    }
+    temp_path.clear();
+    open = false;
+}
+
+void AtomicOutput::Abandon() noexcept
+{
+    if (!open) {
+        return;
+    }
+    stream.close();
+    stream.clear();
+    if (!temp_path.empty()) {
+        ::unlink(temp_path.c_str());
+        temp_path.clear();
+    }
+    open = false;
+}
+
+}  // namespace EpochController

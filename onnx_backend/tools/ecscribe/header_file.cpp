@@ -1,0 +1,136 @@
+// The blob header file. Any end of the run other than the header's completion removes its temporary
+// file: the recorder's own stops, an abort from elsewhere (an assembler fatal report, a driver
+// assertion) and a normal exit before ec_trace_all_blobs_done.
+#include "header_file.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "error_core.h"
+#include "recorder_state.h"
+#include "recorder_stop.h"
+
+namespace ecscribe {
+namespace {
+
+// What the abort handler needs, in plain buffers: a signal handler may only make async-signal-safe calls.
+char abort_temp_path[4096];
+char abort_note[8192];
+std::size_t abort_note_size = 0;
+volatile std::sig_atomic_t abort_armed = 0;
+struct sigaction previous_abort_action;
+
+std::string Note()
+{
+    return "Error: The blob header '" + os.Target() + "' was not written\n";
+}
+
+extern "C" void RemoveHeaderOnAbort(int signal, siginfo_t* info, void* context)
+{
+    if (abort_armed != 0) {
+        abort_armed = 0;
+        ::unlink(abort_temp_path);
+        ssize_t const written = ::write(STDERR_FILENO, abort_note, abort_note_size);
+        (void)written;
+    }
+    // Hand the signal on to whoever handled it before, so that crash reporters still see it.
+    if ((previous_abort_action.sa_flags & SA_SIGINFO) != 0) {
+        previous_abort_action.sa_sigaction(signal, info, context);
+    } else if (previous_abort_action.sa_handler != SIG_DFL && previous_abort_action.sa_handler != SIG_IGN) {
+        previous_abort_action.sa_handler(signal);
+    } else {
+        // Blocked while this handler runs, the signal ends the process with its default action on return.
+        ::sigaction(SIGABRT, &previous_abort_action, nullptr);
+        ::raise(SIGABRT);
+    }
+}
+
+void NoteUnfinishedHeaderAtExit()
+{
+    std::fputs(AbandonUnfinishedHeader().c_str(), stderr);
+}
+
+void InstallHandlersOnce()
+{
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = RemoveHeaderOnAbort;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGABRT, &action, &previous_abort_action);
+    std::atexit(NoteUnfinishedHeaderAtExit);
+}
+
+void ArmAbortCleanup()
+{
+    abort_armed = 0;
+    std::string const note = Note();
+    if (os.TempPath().size() >= sizeof abort_temp_path || note.size() > sizeof abort_note) {
+        return;  // too long for the buffers: only the recorder's own stops remove this one
+    }
+    std::memcpy(abort_temp_path, os.TempPath().c_str(), os.TempPath().size() + 1);
+    std::memcpy(abort_note, note.data(), note.size());
+    abort_note_size = note.size();
+    abort_armed = 1;
+}
+
+}  // namespace
+
+void OpenHeader(std::string const& target)
+{
+    abort_armed = 0;
+    os.Abandon();
+    InstallHandlersOnce();
+    try {
+        os.Open(target);
+    } catch (BaseError const& error) {
+        StopOnHeaderError(error.GetMsgs().front());
+    }
+    if (os.IsTemporary()) {
+        ArmAbortCleanup();
+    }
+}
+
+void CommitHeader()
+{
+    abort_armed = 0;
+    try {
+        os.Commit();
+    } catch (BaseError const& error) {
+        StopOnHeaderError(error.GetMsgs().front());
+    }
+}
+
+std::string AbandonUnfinishedHeader()
+{
+    abort_armed = 0;
+    bool const unfinished = os.IsTemporary();
+    os.Abandon();
+    return unfinished ? Note() : std::string();
+}
+
+void CheckHeaderStream()
+{
+    if (!os.IsOpen()) {
+        StopOnHeaderError(os.Target().empty()
+                              ? "The blob header is not open: ec_trace_init has not been called"
+                              : "The blob header '" + os.Target() +
+                                    "' is closed: ec_trace_all_blobs_done "
+                                    "has written its end");
+    }
+    if (!os.Stream()) {
+        StopOnHeaderError("Cannot write to file '" + os.Target() + "'");
+    }
+}
+
+}  // namespace ecscribe

@@ -53,6 +53,25 @@ find_program(ARM_GCC arm-none-eabi-gcc REQUIRED)
 run("compiling main.c for the Cortex-M55" ${ARM_GCC} -mcpu=cortex-m55 -mfloat-abi=hard -mthumb ${warnings} ${includes}
     -c ${EXAMPLE_DIR}/main.c -o ${SCRATCH_DIR}/main_m55.o)
 
+# A trace program that stops fails the build with its own message and leaves no header: here the
+# pool table lacks the pool the trace source writes to.
+set(project_dir ${SCRATCH_DIR}/stopping)
+file(WRITE ${project_dir}/CMakeLists.txt
+  "cmake_minimum_required(VERSION 3.25)\nproject(stopping LANGUAGES C CXX)\n"
+  "find_package(ZunoToolchain CONFIG REQUIRED)\n"
+  "add_zuno_network(hello_network SOURCES hello_network.c MEM_POOLS no_pools.c)\n")
+file(COPY ${EXAMPLE_DIR}/hello_network.c DESTINATION ${project_dir})
+file(WRITE ${project_dir}/no_pools.c "#include <stddef.h>\n#include \"ecscribe.h\"\n"
+  "const mpool_reloc_info_t mpool_reloc_info[] = {{NULL, NULL, 0u, 0, 0}};\n")
+run("configuring a network whose trace program stops" ${CMAKE_COMMAND} -S ${project_dir} -B ${project_dir}/build
+    -G Ninja -DCMAKE_PREFIX_PATH=${prefix})
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${project_dir}/build -- -j2
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(status EQUAL 0 OR NOT "${out}${err}" MATCHES "no memory pool of mpool_reloc_info has the base address"
+   OR EXISTS ${project_dir}/build/run/hello_network/hello_network_ecblobs.h)
+  message(FATAL_ERROR "a stopping trace program did not fail the build with its message, or left its header:\n${out}${err}")
+endif()
+
 # add_zuno_network stops at configure time on a bad name or a missing source, with its message.
 foreach(case IN ITEMS "9lives|hello_network.c|the network name must be a C identifier"
                       "hello-net|hello_network.c|the network name must be a C identifier"

@@ -16,9 +16,9 @@
 namespace {
 
 using EpochController::AtomicOutput;
-using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDirTest;
-using EpochControllerTest::WriteText;
+using EpochController::test::ReadText;
+using EpochController::test::TempDirTest;
+using EpochController::test::WriteText;
 
 // The names in `dir`, sorted.
 std::vector<std::string> Entries(std::string const& dir)

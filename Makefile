@@ -1,5 +1,5 @@
 # Set-up, build and tests in two commands: `make run` and `make check`.
-.PHONY: all bootstrap build run check check-format format check-host check-sanitize check-m55 fuzz valgrind bench clean
+.PHONY: all bootstrap build install run check check-format format check-host check-sanitize check-m55 fuzz valgrind bench clean
 
 all: build
 
@@ -9,6 +9,12 @@ bootstrap:
 build: bootstrap
 	cmake --preset host
 	cmake --build --preset host
+
+# Installs the tool chain built by the host preset into PREFIX (tool, libraries, headers, device
+# sources, man page and the CMake package ZunoToolchain).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/host --prefix $(PREFIX)
 
 # Builds the example network's trace program, runs it in its work directory and summarises the blobs.
 run: bootstrap

@@ -1,0 +1,77 @@
+# `cmake --install`: the ecforge tool with its man page, the host libraries and public headers, the
+# device sources under share/zuno/device/ and the CMake package ZunoToolchain (imported targets
+# Zuno::<name>, add_trace_runner and add_zuno_network). Host build only.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZUNO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/zuno)
+set(ZUNO_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZunoToolchain)
+set(ZUNO_INSTALL_DEVICEDIR ${CMAKE_INSTALL_DATADIR}/zuno/device)
+
+set(ZUNO_INSTALLED_LIBRARIES
+  fatal_report strkit error_core textscan atomic_output ec_format ecforge
+  ecscribe_api ecscribe
+  ll_zuno_bits ll_zuno_binding ll_zuno ll_zuno_crypt zuno_trace_platform)
+foreach(target IN LISTS ZUNO_INSTALLED_LIBRARIES)
+  add_library(Zuno::${target} ALIAS ${target})
+endforeach()
+set_target_properties(ecforge_cli PROPERTIES EXPORT_NAME ecforge_cli)
+
+install(TARGETS ecforge_cli ${ZUNO_INSTALLED_LIBRARIES} EXPORT ZunoToolchainTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
+
+# Public headers, all in one folder as the sources include them by file name.
+set(_ecforge_dir ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecforge)
+set(_ll_zuno_dir ${PROJECT_SOURCE_DIR}/Npu/ll_zuno)
+file(GLOB _zuno_public_headers ${_ecforge_dir}/*.h ${_ll_zuno_dir}/ll_zuno*.h ${_ll_zuno_dir}/ZUNO*.h)
+install(FILES ${_zuno_public_headers}
+              ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecscribe/api/ecscribe.h
+              ${_ll_zuno_dir}/ec_format/ec.h
+        DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
+
+# Device sources: the modules of device_modules.cmake, which a firmware project includes from there.
+set(_zuno_device_files
+  blob_loader.c blob_loader.h
+  ll_zuno_probe.c ll_zuno_probe.h
+  ll_zuno_runloop.c ll_zuno_runloop.h ll_zuno_buffer_info.h
+  swk_float.c swk_float.h swk_layer_objects.c swk_layer_objects.h swk_integer.c swk_integer.h swk_descriptors.h
+  device_modules.cmake)
+list(TRANSFORM _zuno_device_files PREPEND ${_ll_zuno_dir}/)
+install(FILES ${_zuno_device_files} ${_ll_zuno_dir}/ec_format/ec.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
+
+install(EXPORT ZunoToolchainTargets NAMESPACE Zuno:: DESTINATION ${ZUNO_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZunoToolchainConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ZunoToolchainConfig.cmake
+  INSTALL_DESTINATION ${ZUNO_INSTALL_CMAKEDIR}
+  PATH_VARS ZUNO_INSTALL_DEVICEDIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZunoToolchainConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZunoToolchainConfig.cmake
+              ${PROJECT_BINARY_DIR}/ZunoToolchainConfigVersion.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/AddTraceRunner.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/AddZunoNetwork.cmake
+        DESTINATION ${ZUNO_INSTALL_CMAKEDIR})
+
+# Man page of ecforge, from its --help and --version (help2man: scripts/bootstrap installs it).
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(_ecforge_man ${PROJECT_BINARY_DIR}/ecforge.1)
+  add_custom_command(OUTPUT ${_ecforge_man}
+    COMMAND ${HELP2MAN} --no-info --name "Epoch Controller assembler" --output ${_ecforge_man}
+            $<TARGET_FILE:ecforge_cli>
+    DEPENDS ecforge_cli
+    COMMENT "Writing the man page of ecforge"
+    VERBATIM)
+  add_custom_target(ecforge_man ALL DEPENDS ${_ecforge_man})
+  install(FILES ${_ecforge_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man not found: no man page for ecforge")
+endif()
+
+set(_ecforge_completion ${_ecforge_dir}/cli/ecforge.bash-completion)
+if(EXISTS ${_ecforge_completion})
+  install(FILES ${_ecforge_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME ecforge)
+endif()

@@ -104,6 +104,18 @@ void AtomicOutput::Open(std::string const& target_name)
     }
 }
 
+void AtomicOutput::Write(char const* data, std::size_t size)
+{
+    FATAL_IF(!open);
+    errno = 0;
+    stream.write(data, static_cast<std::streamsize>(size));
+    stream.flush();
+    if (!stream) {
+        int const error = errno != 0 ? errno : EIO;
+        Fail("Cannot write to file '" + target + "': " + Reason(error));
+    }
+}
+
 void AtomicOutput::Commit()
 {
     FATAL_IF(!open);

@@ -1,6 +1,7 @@
 // AtomicOutput: a file written under a temporary name beside its target and renamed over it when whole.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -33,6 +34,9 @@ class AtomicOutput {
 
     // Returns the stream of the open file.
     std::ostream& Stream() { return stream; }
+    // Appends `size` bytes and passes them on at once. Throws BaseError "Cannot write to file
+    // '<target>': <system reason>" when that fails, after abandoning the output.
+    void Write(char const* data, std::size_t size);
     // Returns the target as passed to Open.
     std::string const& Target() const { return target; }
     // Returns the path of the temporary file, empty when the target is written directly.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "atomic_output.h"
+
 namespace EcforgeCli {
 
 // Prepares the process for OutputFile: a write past the file-size limit fails and is reported instead of
@@ -21,7 +23,7 @@ class OutputFile {
     OutputFile(OutputFile const&) = delete;
     OutputFile& operator=(OutputFile const&) = delete;
 
-    // Appends `size` bytes.
+    // Appends `size` bytes. Throws a BaseError with the system's reason when that fails.
     void Write(char const* data, std::size_t size);
     void Write(std::string const& text) { Write(text.data(), text.size()); }
 
@@ -30,13 +32,10 @@ class OutputFile {
     void Commit();
 
   private:
-    [[noreturn]] void Fail(std::string const& what, int error) const;
+    bool ToStandardOutput() const { return path == "-"; }
 
-    std::string path;    // as given
-    std::string target;  // the file that is replaced (symbolic links resolved)
-    std::string temp;    // the temporary file, empty when writing in place
-    int fd = -1;
-    bool committed = false;
+    std::string path;                    // as given
+    EpochController::AtomicOutput file;  // any output but the standard output
 };
 
 }  // namespace EcforgeCli

@@ -170,6 +170,25 @@ TEST_F(AtomicOutputTest, ADeviceIsWrittenDirectlyAndAFailedWriteIsReported)
     out.Commit();
 }
 
+TEST_F(AtomicOutputTest, RawWritesPassBytesOnAndReportTheSystemReason)
+{
+    std::string const target = Write("out.bin", "old\n");
+    AtomicOutput out;
+    out.Open(target);
+    out.Write("a\0b", 3);
+    out.Commit();
+    EXPECT_EQ(ReadText(target), std::string("a\0b", 3));
+
+    out.Open("/dev/full");
+    try {
+        out.Write("x", 1);
+        ADD_FAILURE() << "written";
+    } catch (BaseError const& error) {
+        EXPECT_EQ(MessageOf(error), "Cannot write to file '/dev/full': No space left on device");
+    }
+    EXPECT_FALSE(out.IsOpen());
+}
+
 TEST_F(AtomicOutputTest, ARenameThatFailsKeepsTheTargetAndRemovesTheTemporaryFile)
 {
     std::string const target = temp.File("soon_a_dir.h");

@@ -312,6 +312,7 @@ void Binary::FromFile(std::string const& file_name)
 {
     program.clear();
     reloc_table.clear();
+    reloc_index.Drop();
     debug_info.clear();
 
     std::string const in_file = "' binary file";

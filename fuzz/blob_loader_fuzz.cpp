@@ -26,29 +26,30 @@ uint32_t Field(uint8_t const* image, std::size_t byte_offset)
 // with all its words must lie inside the bytes.
 bool HoldsWhatHeaderSays(uint8_t const* image, std::size_t size)
 {
-    if (size < 16) {
+    if (size < EC_FILE_HEADER_SIZE) {
         return false;
     }
-    uint64_t const reloc_offset = Field(image, 4);
-    uint64_t const debug_offset = Field(image, 8);
-    uint64_t const program_offset = Field(image, 12);
+    uint64_t const reloc_offset = Field(image, EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX));
+    uint64_t const debug_offset = Field(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX));
+    uint64_t const program_offset = Field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
     if (reloc_offset > size || debug_offset > size || program_offset > size) {
         return false;
     }
     if (program_offset == 0) {
         return true;
     }
-    if (program_offset + 4 > size) {
+    if (program_offset + EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX + 1) > size) {
         return false;
     }
-    if (Field(image, program_offset) != ECFORGE_PROGRAM_MAGIC) {
+    if (Field(image, program_offset + EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
         return true;
     }
-    if (program_offset + 8 > size) {
+    if (program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > size) {
         return false;
     }
-    uint64_t const words = Field(image, program_offset + 4) & 0x3FFFFFFFu;
-    return program_offset + 8 + 4 * words <= size;
+    uint64_t const words =
+        Field(image, program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX)) & EC_PROGRAM_SIZE_MASK;
+    return program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + words) <= size;
 }
 
 // A buffer of exactly `count` 32-bit words starting `shift` words after an 8-byte boundary, so
@@ -124,10 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
     std::unique_ptr<WordBuffer> program;
     if (sized) {
         // The size word counts words in its low 30 bits; the room asked for is the whole word + 2.
-        ZUNO_FUZZ_CHECK(needed >= 2 && ((needed - 2) & 0x3FFFFFFFu) <= image_size / 4);
+        ZUNO_FUZZ_CHECK(needed >= EC_PROGRAM_WORDS_IDX &&
+                        ((needed - EC_PROGRAM_WORDS_IDX) & EC_PROGRAM_SIZE_MASK) <=
+                            image_size / EC_FILE_ENTRY_SIZE);
         // Room as needed, one word short, or as the input says; never more than the image could
         // fill, so that a size word with its top bits set is refused for want of room.
-        unsigned const most = static_cast<unsigned>(image_size / 4 + 3);
+        unsigned const most = static_cast<unsigned>(image_size / EC_FILE_ENTRY_SIZE + 3);
         unsigned room = needed < most ? needed : most;
         if (shape & 4u) {
             room = room - 1;
@@ -138,10 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         unsigned given = room;
         bool const copied = ec_copy_program(image, program->words, (shape & 32u) ? nullptr : &given);
         if (copied) {
-            ZUNO_FUZZ_CHECK(program->words[0] == ECFORGE_PROGRAM_MAGIC);
-            ZUNO_FUZZ_CHECK(program->words[1] + 2u == needed);
-            ZUNO_FUZZ_CHECK(std::memcmp(program->words + 2, image + Field(image, 12) + 8, 4 * (needed - 2)) ==
-                            0);
+            uint8_t const* const section = image + Field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
+            ZUNO_FUZZ_CHECK(program->words[EC_PROGRAM_MAGIC_IDX] == ECFORGE_PROGRAM_MAGIC);
+            ZUNO_FUZZ_CHECK(program->words[EC_PROGRAM_SIZE_IDX] + EC_PROGRAM_WORDS_IDX == needed);
+            ZUNO_FUZZ_CHECK(std::memcmp(program->words + EC_PROGRAM_WORDS_IDX,
+                                        section + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX),
+                                        EC_FIELD_POS(needed - EC_PROGRAM_WORDS_IDX)) == 0);
         } else {
             program.reset();
         }
@@ -157,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
 
     unsigned table_words = 0;
     if (ec_copy_reloc_table(image, nullptr, &table_words)) {
-        ZUNO_FUZZ_CHECK(table_words <= image_size / 4);
+        ZUNO_FUZZ_CHECK(table_words <= image_size / EC_FILE_ENTRY_SIZE);
         unsigned room = (shape & 64u) ? table_room % (table_words + 1) : table_words;
         WordBuffer copy(room, 0);
         unsigned given = room;

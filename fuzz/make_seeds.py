@@ -13,8 +13,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import ec_format  # noqa: E402
+
 MAX_SEED = 8192
-BINARY_MAGIC = 0xECBF0020
+EC = ec_format.load()
 
 
 def save(corpus, target, data):
@@ -35,23 +38,26 @@ def header_images(path):
         yield b"".join(struct.pack("<Q", w) for w in words)
 
 
+def program_section(image):
+    """Byte offset of the image's program section and its number of words (None when it has no size word)."""
+    fields = list(struct.unpack_from(f"<{len(image) // EC['EC_FILE_ENTRY_SIZE']}I", image))
+    start = ec_format.program_section_start(fields, EC)
+    size_at = start + EC["EC_PROGRAM_SIZE_IDX"]
+    return start * EC["EC_FILE_ENTRY_SIZE"], fields[size_at] if size_at < len(fields) else None
+
+
 def trimmed(image):
     """An image as the file holds it: the C array pads the last 64-bit word with zeros."""
-    if len(image) >= 16 and struct.unpack_from("<I", image)[0] == BINARY_MAGIC:
-        program_offset = struct.unpack_from("<I", image, 12)[0]
-        if program_offset + 8 <= len(image):
-            words = struct.unpack_from("<I", image, program_offset + 4)[0]
-            return image[: program_offset + 8 + 4 * words]
-    return image
+    offset, words = program_section(image)
+    if offset == 0 or words is None:
+        return image
+    return image[: offset + (EC["EC_PROGRAM_WORDS_IDX"] + words) * EC["EC_FILE_ENTRY_SIZE"]]
 
 
 def program_words(image):
-    if len(image) >= 16 and struct.unpack_from("<I", image)[0] == BINARY_MAGIC:
-        offset = struct.unpack_from("<I", image, 12)[0]
-    else:
-        offset = 0
-    words = struct.unpack_from("<I", image, offset + 4)[0]
-    return image[offset + 8 : offset + 8 + 4 * words]
+    offset, words = program_section(image)
+    start = offset + EC["EC_PROGRAM_WORDS_IDX"] * EC["EC_FILE_ENTRY_SIZE"]
+    return image[start : start + (words or 0) * EC["EC_FILE_ENTRY_SIZE"]]
 
 
 def add_image(corpus, image):

@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         remove_header && binary->GetRelocTable().empty() && binary->GetDebugInfo().empty();
     Binary read;
     if (headerless) {
-        ZUNO_FUZZ_CHECK(bytes.size() == 8 + 4 * binary->GetProgram().size());
+        ZUNO_FUZZ_CHECK(bytes.size() == EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + binary->GetProgram().size()));
         try {
             read.FromFile(raw.Path());
             ZUNO_FUZZ_CHECK(false);

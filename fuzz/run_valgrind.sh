@@ -10,7 +10,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zuno_valgrind_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 valgrind_args=(--tool=memcheck --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=99)
-ecforge="$build_dir/onnx_backend/tools/ecforge/ecforge"
+ecforge="$build_dir/onnx_backend/tools/ecforge/cli/ecforge"
 data="$source_dir/onnx_backend/tools/ecforge/tests/data/cli"
 
 summary=()

@@ -7,7 +7,9 @@ import pathlib
 import re
 import sys
 
-PROGRAM_MAGIC = 0xCA057A7A
+import ec_format
+
+EC = ec_format.load()
 ARRAY_START = re.compile(r"^static const uint64_t (\w+) \[\] =$")
 RELOC_DEFINE = re.compile(r"^#define (\w+)_RELOC_IDX (\d+) ")
 INFERENCE_RELOC = re.compile(r"ec_reloc\((\w+)_reloc_table_ptr, \(ECInstr \*\)\w+, (\w+)_RELOC_IDX")
@@ -35,14 +37,15 @@ def read_arrays(header_text):
 
 
 def program_words(elements):
-    """Number of program words of an EC image: the word after the program-section magic."""
-    words = []
+    """Number of program words of an EC image: the size word of its program section."""
+    fields = []
     for element in elements:
-        words += [element & 0xFFFFFFFF, element >> 32]
-    for index, word in enumerate(words[:-1]):
-        if word == PROGRAM_MAGIC:
-            return words[index + 1]
-    raise SummaryError("EC image without a program section")
+        fields += [element & 0xFFFFFFFF, element >> 32]
+    start = ec_format.program_section_start(fields, EC)
+    size_at = start + EC["EC_PROGRAM_SIZE_IDX"]
+    if size_at >= len(fields) or fields[start + EC["EC_PROGRAM_MAGIC_IDX"]] != EC["ECFORGE_PROGRAM_MAGIC"]:
+        raise SummaryError("EC image without a program section")
+    return fields[size_at]
 
 
 def relocations(header_text, blobs):

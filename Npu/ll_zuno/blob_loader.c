@@ -6,32 +6,6 @@
 #include <stdio.h>
 #include <string.h>
 
-/* Byte offsets of the file header fields; every field is one little-endian ECFileEntry. */
-#define EC_FILE_MAGIC_POS          0u
-#define EC_FILE_RELOC_OFFSET_POS   4u
-#define EC_FILE_DEBUG_OFFSET_POS   8u
-#define EC_FILE_PROGRAM_OFFSET_POS 12u
-#define EC_FILE_HEADER_SIZE        16u
-
-/* Program section, also the layout of a loaded program: magic, size word, program words. */
-#define EC_PROGRAM_MAGIC_IDX 0u
-#define EC_PROGRAM_SIZE_IDX  1u
-#define EC_PROGRAM_WORDS_IDX 2u
-/* Only the low 30 bits of the size word count words; the writer never sets the two top bits. */
-#define EC_PROGRAM_SIZE_MASK 0x3FFFFFFFu
-
-/* Relocation table, in ECFileEntry elements: N, then per entry k the triple
- * (name offset, value count M(k), offsets-array offset) at 1 + 3k; offsets count bytes from the
- * start of the table. */
-#define EC_RELOC_COUNT_IDX        0u
-#define EC_RELOC_ENTRIES_IDX      1u
-#define EC_RELOC_ENTRY_WORDS      3u
-#define EC_RELOC_NAME_FIELD       0u
-#define EC_RELOC_NUM_VALUES_FIELD 1u
-#define EC_RELOC_ARRAY_FIELD      2u
-
-#define EC_ENTRY_SIZE ((uint32_t)sizeof(ECFileEntry))
-
 /* One relocation entry as read from a table. */
 typedef struct {
     uint32_t name_offset;
@@ -52,9 +26,15 @@ static uint32_t read_field(const uint8_t *file_ptr, uint32_t byte_offset)
     return value;
 }
 
+/* Reads field idx of the file header. */
+static uint32_t header_field(const uint8_t *file_ptr, uint32_t idx)
+{
+    return read_field(file_ptr, EC_FIELD_POS(idx));
+}
+
 static bool check_file_magic(const uint8_t *file_ptr)
 {
-    if (file_ptr == NULL || read_field(file_ptr, EC_FILE_MAGIC_POS) != ECFORGE_BINARY_MAGIC) {
+    if (file_ptr == NULL || header_field(file_ptr, EC_FILE_MAGIC_IDX) != ECFORGE_BINARY_MAGIC) {
         printf("Error: Epoch Controller binary is invalid\n");
         return false;
     }
@@ -64,16 +44,16 @@ static bool check_file_magic(const uint8_t *file_ptr)
 /* First byte after the N entries of a table, as a 64-bit count so that no N can wrap it. */
 static uint64_t entries_end(uint32_t num_relocs)
 {
-    return (uint64_t)(EC_RELOC_ENTRIES_IDX + (uint64_t)EC_RELOC_ENTRY_WORDS * num_relocs) * EC_ENTRY_SIZE;
+    return EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + (uint64_t)EC_RELOC_ENTRY_FIELDS * num_relocs);
 }
 
 /* Reads entry idx of a table given by its bytes, which need no particular alignment. */
 static RelocEntry read_entry_bytes(const uint8_t *table_bytes, uint32_t idx)
 {
-    uint32_t triple = (EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_WORDS * idx) * EC_ENTRY_SIZE;
-    RelocEntry entry = {read_field(table_bytes, triple + EC_RELOC_NAME_FIELD * EC_ENTRY_SIZE),
-                        read_field(table_bytes, triple + EC_RELOC_NUM_VALUES_FIELD * EC_ENTRY_SIZE),
-                        read_field(table_bytes, triple + EC_RELOC_ARRAY_FIELD * EC_ENTRY_SIZE)};
+    uint32_t triple = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * idx);
+    RelocEntry entry = {read_field(table_bytes, triple + EC_FIELD_POS(EC_RELOC_NAME_FIELD)),
+                        read_field(table_bytes, triple + EC_FIELD_POS(EC_RELOC_NUM_VALUES_FIELD)),
+                        read_field(table_bytes, triple + EC_FIELD_POS(EC_RELOC_ARRAY_FIELD))};
     return entry;
 }
 
@@ -91,10 +71,10 @@ static void print_invalid_offset(uint32_t offset)
  * than it starts; the writer always lays it out that way, so anything else is a damaged image. */
 static bool get_reloc_section(const uint8_t *file_ptr, SectionBounds *bounds)
 {
-    uint32_t debug_offset = read_field(file_ptr, EC_FILE_DEBUG_OFFSET_POS);
-    bounds->start = read_field(file_ptr, EC_FILE_RELOC_OFFSET_POS);
-    bounds->end = debug_offset != 0 ? debug_offset : read_field(file_ptr, EC_FILE_PROGRAM_OFFSET_POS);
-    if (bounds->start < EC_FILE_HEADER_SIZE || bounds->start % EC_ENTRY_SIZE != 0 ||
+    uint32_t debug_offset = header_field(file_ptr, EC_FILE_DEBUG_OFFSET_IDX);
+    bounds->start = header_field(file_ptr, EC_FILE_RELOC_OFFSET_IDX);
+    bounds->end = debug_offset != 0 ? debug_offset : header_field(file_ptr, EC_FILE_PROGRAM_OFFSET_IDX);
+    if (bounds->start < EC_FILE_HEADER_SIZE || bounds->start % EC_FILE_ENTRY_SIZE != 0 ||
         bounds->end < bounds->start) {
         printf("Error: Relocation table of Epoch Controller binary is invalid\n");
         return false;
@@ -117,17 +97,17 @@ static bool has_terminator(const uint8_t *name, uint32_t size)
  * the table_size bytes the image gives it, and after the entries. */
 static bool check_reloc_table_contents(const uint8_t *table_bytes, uint32_t table_size)
 {
-    if (table_size < EC_ENTRY_SIZE ||
-        entries_end(read_field(table_bytes, EC_RELOC_COUNT_IDX * EC_ENTRY_SIZE)) > table_size) {
+    if (table_size < EC_FILE_ENTRY_SIZE ||
+        entries_end(read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX))) > table_size) {
         printf("Error: Relocation table of Epoch Controller binary is invalid\n");
         return false;
     }
-    uint32_t num_relocs = read_field(table_bytes, EC_RELOC_COUNT_IDX * EC_ENTRY_SIZE);
+    uint32_t num_relocs = read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX));
     uint64_t first_free = entries_end(num_relocs);
     for (uint32_t k = 0; k < num_relocs; ++k) {
         RelocEntry entry = read_entry_bytes(table_bytes, k);
-        if (entry.array_offset % EC_ENTRY_SIZE != 0 || entry.array_offset < first_free ||
-            entry.array_offset + (uint64_t)entry.num_values * EC_ENTRY_SIZE > table_size) {
+        if (entry.array_offset % EC_FILE_ENTRY_SIZE != 0 || entry.array_offset < first_free ||
+            entry.array_offset + (uint64_t)entry.num_values * EC_FILE_ENTRY_SIZE > table_size) {
             print_invalid_offset(entry.array_offset);
             return false;
         }
@@ -145,17 +125,17 @@ bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *pr
     if (!check_file_magic(file_ptr)) {
         return false;
     }
-    uint32_t program_offset = read_field(file_ptr, EC_FILE_PROGRAM_OFFSET_POS);
+    uint32_t program_offset = header_field(file_ptr, EC_FILE_PROGRAM_OFFSET_IDX);
     if (program_offset == 0) {
         printf("Error: Program section offset in binary file is invalid\n");
         return false;
     }
     const uint8_t *section = file_ptr + program_offset;
-    if (read_field(section, EC_PROGRAM_MAGIC_IDX * EC_ENTRY_SIZE) != ECFORGE_PROGRAM_MAGIC) {
+    if (read_field(section, EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
         printf("Error: Invalid magic number of Epoch Controller program\n");
         return false;
     }
-    uint32_t size_word = read_field(section, EC_PROGRAM_SIZE_IDX * EC_ENTRY_SIZE);
+    uint32_t size_word = read_field(section, EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
     /* The needed count (size word + 2) must itself be a word count the caller can be given. */
     if (size_word > UINT32_MAX - EC_PROGRAM_WORDS_IDX) {
         printf("Error: Size %lu of the Epoch Controller program in binary file is invalid\n",
@@ -185,8 +165,8 @@ bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *pr
     }
     program[EC_PROGRAM_MAGIC_IDX] = ECFORGE_PROGRAM_MAGIC;
     program[EC_PROGRAM_SIZE_IDX] = size_word;
-    memcpy(program + EC_PROGRAM_WORDS_IDX, section + EC_PROGRAM_WORDS_IDX * EC_ENTRY_SIZE,
-           (size_t)(size_word & EC_PROGRAM_SIZE_MASK) * EC_ENTRY_SIZE);
+    memcpy(program + EC_PROGRAM_WORDS_IDX, section + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX),
+           (size_t)(size_word & EC_PROGRAM_SIZE_MASK) * EC_FILE_ENTRY_SIZE);
     return true;
 }
 
@@ -195,7 +175,7 @@ bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table, unsi
     if (!check_file_magic(file_ptr)) {
         return false;
     }
-    if (read_field(file_ptr, EC_FILE_RELOC_OFFSET_POS) == 0) {
+    if (header_field(file_ptr, EC_FILE_RELOC_OFFSET_IDX) == 0) {
         printf("Error: Relocation table is not present\n");
         return false;
     }
@@ -204,21 +184,21 @@ bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table, unsi
         return false;
     }
     uint32_t byte_size = bounds.end - bounds.start;
-    if (byte_size % EC_ENTRY_SIZE != 0) {
+    if (byte_size % EC_FILE_ENTRY_SIZE != 0) {
         printf("Error: Size of the relocation table of an Epoch Controller program must be 4-byte aligned\n");
         return false;
     }
     if (!check_reloc_table_contents(file_ptr + bounds.start, byte_size)) {
         return false;
     }
-    unsigned int needed = byte_size / EC_ENTRY_SIZE;
+    unsigned int needed = byte_size / EC_FILE_ENTRY_SIZE;
     if (reloc_table == NULL) {
         if (reloc_table_size != NULL) {
             *reloc_table_size = needed;
         }
         return true;
     }
-    if ((uintptr_t)reloc_table % 4u != 0) {
+    if ((uintptr_t)reloc_table % EC_FILE_ENTRY_SIZE != 0) {
         printf("Error: Memory allocated for the relocation table of the Epoch Controller program must be "
                "4-byte aligned\n");
         return false;
@@ -243,7 +223,7 @@ const ECFileEntry *ec_get_reloc_table_ptr(const uint8_t *file_ptr)
     if (!check_file_magic(file_ptr)) {
         return NULL;
     }
-    if (read_field(file_ptr, EC_FILE_RELOC_OFFSET_POS) == 0) {
+    if (header_field(file_ptr, EC_FILE_RELOC_OFFSET_IDX) == 0) {
         return NULL;
     }
     SectionBounds bounds;
@@ -253,7 +233,7 @@ const ECFileEntry *ec_get_reloc_table_ptr(const uint8_t *file_ptr)
     }
     const uint8_t *table = file_ptr + bounds.start;
     /* The table is handed out as an array of fields, so it must sit on a field boundary in memory. */
-    if ((uintptr_t)table % EC_ENTRY_SIZE != 0) {
+    if ((uintptr_t)table % EC_FILE_ENTRY_SIZE != 0) {
         printf("Error: Relocation table of Epoch Controller binary must be 4-byte aligned\n");
         return NULL;
     }
@@ -302,7 +282,7 @@ static bool check_reloc_arguments(const ECFileEntry *reloc_table_ptr, const ECIn
 static bool apply_entry(const ECFileEntry *table, ECInstr *program, RelocEntry entry, ECAddr base,
                         ECAddr *prev_base)
 {
-    if (entry.array_offset % EC_ENTRY_SIZE != 0 ||
+    if (entry.array_offset % EC_FILE_ENTRY_SIZE != 0 ||
         entry.array_offset < entries_end(table[EC_RELOC_COUNT_IDX])) {
         print_invalid_offset(entry.array_offset);
         return false;

@@ -1,4 +1,5 @@
-/* Register access primitives of the driver: whole, relocatable and field writes, polls and reads. */
+/* Register access primitives of the driver (whole, relocatable and field writes, polls and reads) and the
+   field encodings that the unit drivers share. */
 #ifndef LL_ZUNO_ACCESS_H
 #define LL_ZUNO_ACCESS_H
 
@@ -32,6 +33,10 @@ void ll_zuno_comment(const char *text);
 /* Field forms taking a field name of ZUNO.h, e.g. LL_ZUNO_WRITE_FIELD(a, ZUNO_STRENG_CTRL_EN, 1). */
 #define LL_ZUNO_WRITE_FIELD(ADDRESS, F, VALUE) ll_zuno_write_field((ADDRESS), F##_LSB, F##_W, (VALUE))
 #define LL_ZUNO_POLL_FIELD(ADDRESS, F, VALUE)  ll_zuno_poll_field((ADDRESS), F##_LSB, F##_W, (VALUE))
+
+/* Value of a feature shift field (FSHIFT of CONVACC, ACTIV and POOL, FSHIFTX/FSHIFTY of ARITH): the
+   fields count from 16, the hardware's "no shift"; the records hold the signed offset. */
+#define LL_ZUNO_FSHIFT(SHIFT) ((uint32_t)((int32_t)(SHIFT) + 16))
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -5,9 +5,6 @@
 
 #include "ll_zuno_access.h"
 
-/* The shift fields count from 16, the hardware's "no shift"; the record holds the signed offset. */
-#define ACTIV_FSHIFT(SHIFT) ((uint32_t)((int32_t)(SHIFT) + 16))
-
 /* Bytes of one ROM 1 table entry in the record. */
 #define ACTIV_ROM1_ENTRY_BYTES (ZUNO_ACTIV_ROM1_VALUES * (uint32_t)sizeof(uint16_t))
 
@@ -78,7 +75,7 @@ int LL_Activacc_Init(int i, const LL_Activacc_Conf *conf)
     ll_zuno_write_reg(activ_reg(i, ZUNO_ACTIV_CTRL_OFFSET),
                       ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_TYPE, type) |
                           ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_FBYTES, conf->fbytes) |
-                          ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_FSHIFT, ACTIV_FSHIFT(conf->fshift)) |
+                          ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_FSHIFT, LL_ZUNO_FSHIFT(conf->fshift)) |
                           ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_FROUND, conf->fround) |
                           ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_FSAT, conf->fsat) |
                           ZUNO_SET_FIELD(ZUNO_ACTIV_CTRL_FRNDMODE, conf->frndmode) |

@@ -6,9 +6,6 @@
 #include "ll_zuno_access.h"
 #include "ll_zuno_bits.h"
 
-/* The shift fields count from 16, the hardware's "no shift"; the record holds the signed offset. */
-#define ARITH_FSHIFT(SHIFT) ((uint32_t)((int32_t)(SHIFT) + 16))
-
 /* Widest element of a packed coefficient vector. */
 #define ARITH_MAX_VEC_BITS 32u
 
@@ -56,13 +53,13 @@ static uint32_t arith_ctrl(const LL_Arithacc_Conf *conf)
 static uint32_t arith_inshifter(const LL_Arithacc_Conf *conf)
 {
     return ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FBYTESX, conf->fbytes_x) |
-           ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSHIFTX, ARITH_FSHIFT(conf->fshift_x)) |
+           ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSHIFTX, LL_ZUNO_FSHIFT(conf->fshift_x)) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FROUNDX, conf->fround_x) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSATX, conf->fsat_x) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FRNDMODEX, conf->frndmode_x) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FOBYTESX, conf->fobytes_x) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FBYTESY, conf->fbytes_y) |
-           ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSHIFTY, ARITH_FSHIFT(conf->fshift_y)) |
+           ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSHIFTY, LL_ZUNO_FSHIFT(conf->fshift_y)) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FROUNDY, conf->fround_y) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSATY, conf->fsat_y) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FRNDMODEY, conf->frndmode_y) |

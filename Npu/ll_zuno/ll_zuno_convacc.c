@@ -6,9 +6,6 @@
 /* The hardware pads at most this many pixels or lines per side; the rest goes to the zero frame. */
 #define CONVACC_MAX_HW_PAD 2u
 
-/* The shift fields count from 16, the hardware's "no shift"; the record holds the signed offset. */
-#define CONVACC_FSHIFT(SHIFT) ((uint32_t)((int32_t)(SHIFT) + 16))
-
 static uintptr_t convacc_reg(int i, uint32_t offset)
 {
     return ZUNO_CONVACC_BASE(i) + offset;
@@ -53,7 +50,7 @@ static uint32_t convacc_dformat(const LL_Convacc_Conf *conf)
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_RAW, conf->raw) |
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_OBYTES, conf->obytes) |
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FBYTES, conf->fbytes) |
-           ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FSHIFT, CONVACC_FSHIFT(conf->fshift)) |
+           ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FSHIFT, LL_ZUNO_FSHIFT(conf->fshift)) |
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FROUND, conf->fround) |
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FSAT, conf->fsat);
 }

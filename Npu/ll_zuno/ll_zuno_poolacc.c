@@ -3,9 +3,6 @@
 
 #include "ll_zuno_access.h"
 
-/* The shift fields count from 16, the hardware's "no shift"; the record holds the signed offset. */
-#define POOL_FSHIFT(SHIFT) ((uint32_t)((int32_t)(SHIFT) + 16))
-
 static uintptr_t pool_reg(int i, uint32_t offset)
 {
     return ZUNO_POOL_BASE(i) + offset;
@@ -49,7 +46,7 @@ int LL_Poolacc_Init(int i, const LL_Poolacc_Conf *conf)
                           ZUNO_SET_FIELD(ZUNO_POOL_CTRL_DUALLINE, conf->dualline) |
                           ZUNO_SET_FIELD(ZUNO_POOL_CTRL_CROPEN, 1u) |
                           ZUNO_SET_FIELD(ZUNO_POOL_CTRL_FBYTES, conf->fbytes) |
-                          ZUNO_SET_FIELD(ZUNO_POOL_CTRL_FSHIFT, POOL_FSHIFT(conf->fshift)) |
+                          ZUNO_SET_FIELD(ZUNO_POOL_CTRL_FSHIFT, LL_ZUNO_FSHIFT(conf->fshift)) |
                           ZUNO_SET_FIELD(ZUNO_POOL_CTRL_FROUND, conf->fround) |
                           ZUNO_SET_FIELD(ZUNO_POOL_CTRL_FSAT, conf->fsat));
     ll_zuno_write_reg(pool_reg(i, ZUNO_POOL_RNDCTRL_OFFSET),

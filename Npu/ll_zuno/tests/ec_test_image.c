@@ -3,9 +3,6 @@
 
 #include <string.h>
 
-#define HEADER_SIZE   16u
-#define SECTION_ALIGN 8u
-
 typedef struct {
     uint8_t *bytes;
     size_t size;
@@ -26,19 +23,20 @@ static void put_bytes(Writer *w, const void *data, size_t n)
 /* Fields are little-endian; byte by byte so the builder is right on any host. */
 static void put_u32(Writer *w, uint32_t value)
 {
-    uint8_t le[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
+    uint8_t le[EC_FILE_ENTRY_SIZE] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
+                                      (uint8_t)(value >> 24)};
     put_bytes(w, le, sizeof(le));
 }
 
 static void pad_to(Writer *w, size_t alignment)
 {
-    static const uint8_t zero[SECTION_ALIGN] = {0};
+    static const uint8_t zero[EC_FILE_SECTION_ALIGN] = {0};
     put_bytes(w, zero, (alignment - w->pos % alignment) % alignment);
 }
 
 static size_t padded(size_t n)
 {
-    return (n + SECTION_ALIGN - 1) / SECTION_ALIGN * SECTION_ALIGN;
+    return (n + EC_FILE_SECTION_ALIGN - 1) / EC_FILE_SECTION_ALIGN * EC_FILE_SECTION_ALIGN;
 }
 
 static size_t reloc_section_size(const EcTestReloc *relocs, uint32_t num_relocs)
@@ -46,9 +44,9 @@ static size_t reloc_section_size(const EcTestReloc *relocs, uint32_t num_relocs)
     if (num_relocs == 0) {
         return 0;
     }
-    size_t n = 4 + 12 * (size_t)num_relocs;
+    size_t n = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * (size_t)num_relocs);
     for (uint32_t k = 0; k < num_relocs; ++k) {
-        n += 4 * (size_t)relocs[k].num_offsets + strlen(relocs[k].name) + 1;
+        n += EC_FIELD_POS((size_t)relocs[k].num_offsets) + strlen(relocs[k].name) + 1;
     }
     return padded(n);
 }
@@ -58,7 +56,7 @@ static size_t debug_section_size(const EcTestDebug *debug, uint32_t num_debug)
     if (num_debug == 0) {
         return 0;
     }
-    size_t n = 4 + 8 * (size_t)num_debug;
+    size_t n = EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + EC_DEBUG_ENTRY_FIELDS * (size_t)num_debug);
     for (uint32_t i = 0; i < num_debug; ++i) {
         n += strlen(debug[i].text) + 1;
     }
@@ -67,10 +65,10 @@ static size_t debug_section_size(const EcTestDebug *debug, uint32_t num_debug)
 
 static void put_reloc_section(Writer *w, const EcTestReloc *relocs, uint32_t num_relocs)
 {
-    uint32_t array_offset = 4 + 12 * num_relocs;
+    uint32_t array_offset = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * num_relocs);
     uint32_t name_offset = array_offset;
     for (uint32_t k = 0; k < num_relocs; ++k) {
-        name_offset += 4 * relocs[k].num_offsets;
+        name_offset += EC_FIELD_POS(relocs[k].num_offsets);
     }
     put_u32(w, num_relocs);
     for (uint32_t k = 0; k < num_relocs; ++k) {
@@ -78,7 +76,7 @@ static void put_reloc_section(Writer *w, const EcTestReloc *relocs, uint32_t num
         put_u32(w, relocs[k].num_offsets);
         put_u32(w, array_offset);
         name_offset += (uint32_t)strlen(relocs[k].name) + 1;
-        array_offset += 4 * relocs[k].num_offsets;
+        array_offset += EC_FIELD_POS(relocs[k].num_offsets);
     }
     for (uint32_t k = 0; k < num_relocs; ++k) {
         for (uint32_t i = 0; i < relocs[k].num_offsets; ++i) {
@@ -88,12 +86,12 @@ static void put_reloc_section(Writer *w, const EcTestReloc *relocs, uint32_t num
     for (uint32_t k = 0; k < num_relocs; ++k) {
         put_bytes(w, relocs[k].name, strlen(relocs[k].name) + 1);
     }
-    pad_to(w, SECTION_ALIGN);
+    pad_to(w, EC_FILE_SECTION_ALIGN);
 }
 
 static void put_debug_section(Writer *w, const EcTestDebug *debug, uint32_t num_debug)
 {
-    uint32_t text_offset = 4 + 8 * num_debug;
+    uint32_t text_offset = EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + EC_DEBUG_ENTRY_FIELDS * num_debug);
     put_u32(w, num_debug);
     for (uint32_t i = 0; i < num_debug; ++i) {
         put_u32(w, text_offset);
@@ -103,7 +101,7 @@ static void put_debug_section(Writer *w, const EcTestDebug *debug, uint32_t num_
     for (uint32_t i = 0; i < num_debug; ++i) {
         put_bytes(w, debug[i].text, strlen(debug[i].text) + 1);
     }
-    pad_to(w, SECTION_ALIGN);
+    pad_to(w, EC_FILE_SECTION_ALIGN);
 }
 
 size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *words, uint32_t num_words,
@@ -112,9 +110,9 @@ size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *word
 {
     size_t reloc_size = reloc_section_size(relocs, num_relocs);
     size_t debug_size = debug_section_size(debug, num_debug);
-    uint32_t reloc_offset = num_relocs != 0 ? HEADER_SIZE : 0;
-    uint32_t debug_offset = num_debug != 0 ? (uint32_t)(HEADER_SIZE + reloc_size) : 0;
-    uint32_t program_offset = (uint32_t)(HEADER_SIZE + reloc_size + debug_size);
+    uint32_t reloc_offset = num_relocs != 0 ? EC_FILE_HEADER_SIZE : 0;
+    uint32_t debug_offset = num_debug != 0 ? (uint32_t)(EC_FILE_HEADER_SIZE + reloc_size) : 0;
+    uint32_t program_offset = (uint32_t)(EC_FILE_HEADER_SIZE + reloc_size + debug_size);
 
     Writer w = {(uint8_t *)image, capacity * sizeof(uint64_t), 0, 0};
     memset(image, 0, w.size);

@@ -31,12 +31,8 @@ size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *word
                            const EcTestReloc *relocs, uint32_t num_relocs, const EcTestDebug *debug,
                            uint32_t num_debug);
 
-/* Byte offsets of the header fields, for tests that damage an image on purpose. */
-#define EC_TEST_RELOC_OFFSET_POS   4u
-#define EC_TEST_DEBUG_OFFSET_POS   8u
-#define EC_TEST_PROGRAM_OFFSET_POS 12u
-
-/* Reads and writes the 32-bit field at byte offset pos of an image. */
+/* Reads and writes the 32-bit field at byte offset pos of an image (for the header fields:
+ * EC_FIELD_POS(EC_FILE_..._IDX)). */
 uint32_t ec_test_get_field(const uint64_t *image, size_t pos);
 void ec_test_set_field(uint64_t *image, size_t pos, uint32_t value);
 

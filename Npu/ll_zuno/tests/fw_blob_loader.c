@@ -78,7 +78,7 @@ ZUNO_TEST(copy_program_rejects_damaged_headers)
     ZUNO_CHECK(!ec_copy_program((const uint8_t *)image, (ECInstr *)storage, &size));
 
     build_example(image);
-    ec_test_set_field(image, EC_TEST_PROGRAM_OFFSET_POS, 0);
+    ec_test_set_field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX), 0);
     ZUNO_CHECK(!ec_copy_program((const uint8_t *)image, (ECInstr *)storage, &size));
 
     build_example(image);
@@ -197,7 +197,7 @@ ZUNO_TEST(copy_reloc_table_bounds_its_section)
 
     /* With a debug section the relocation section ends where the debug section starts. */
     ZUNO_CHECK(ec_test_build_image(image, IMAGE_WORDS, kWords, 5, &reloc, 1, debug, 1) != 0);
-    ZUNO_CHECK_EQ_U(ec_test_get_field(image, EC_TEST_DEBUG_OFFSET_POS), 48);
+    ZUNO_CHECK_EQ_U(ec_test_get_field(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)), 48);
     ZUNO_CHECK(ec_copy_reloc_table((const uint8_t *)image, NULL, &size));
     ZUNO_CHECK_EQ_U(size, 8);
 
@@ -207,7 +207,7 @@ ZUNO_TEST(copy_reloc_table_bounds_its_section)
 
     /* A section whose byte size is not a multiple of 4. */
     build_example(image);
-    ec_test_set_field(image, EC_TEST_DEBUG_OFFSET_POS, 46);
+    ec_test_set_field(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX), 46);
     ZUNO_CHECK(!ec_copy_reloc_table((const uint8_t *)image, NULL, &size));
 }
 
@@ -219,11 +219,11 @@ ZUNO_TEST(damaged_relocation_tables_are_refused)
 
     /* Section that ends before it starts, or starts inside the file header. */
     build_example(image);
-    ec_test_set_field(image, EC_TEST_DEBUG_OFFSET_POS, 8);
+    ec_test_set_field(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX), 8);
     ZUNO_CHECK(!ec_copy_reloc_table(file, NULL, &size));
     ZUNO_CHECK(ec_get_reloc_table_ptr(file) == NULL);
     build_example(image);
-    ec_test_set_field(image, EC_TEST_RELOC_OFFSET_POS, 8);
+    ec_test_set_field(image, EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX), 8);
     ZUNO_CHECK(!ec_copy_reloc_table(file, NULL, &size));
     ZUNO_CHECK(ec_get_reloc_table_ptr(file) == NULL);
 

@@ -85,7 +85,7 @@ TEST_F(BlobLoader, DamagedImagesAreRefusedWithTheirMessage)
     };
     const Row rows[] = {
         {"file magic", 0, 0xECBF0021, "Error: Epoch Controller binary is invalid\n"},
-        {"program offset", EC_TEST_PROGRAM_OFFSET_POS, 0,
+        {"program offset", EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX), 0,
          "Error: Program section offset in binary file is invalid\n"},
         {"program magic", 48, 0xCA057A7B, "Error: Invalid magic number of Epoch Controller program\n"},
         {"size word", 52, 0xFFFFFFFE,
@@ -127,10 +127,10 @@ TEST_F(BlobLoader, CopyRelocTableFailuresPrintTheirLine)
         "aligned\n");
     EXPECT_EQ(table, (std::array<ECFileEntry, 16>{}));
 
-    Set(EC_TEST_DEBUG_OFFSET_POS, 46);
+    Set(EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX), 46);
     EXPECT_EQ(Printed([&] { return ec_copy_reloc_table(File(), nullptr, &size); }, false),
               "Error: Size of the relocation table of an Epoch Controller program must be 4-byte aligned\n");
-    Set(EC_TEST_RELOC_OFFSET_POS, 0);
+    Set(EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX), 0);
     EXPECT_EQ(Printed([&] { return ec_copy_reloc_table(File(), nullptr, &size); }, false),
               "Error: Relocation table is not present\n");
     EXPECT_EQ(Printed([&] { return ec_get_reloc_table_ptr(File()) == nullptr; }, true), "");
@@ -149,9 +149,9 @@ TEST_F(BlobLoader, DamagedRelocationSectionsAreRefused)
     };
     const std::string invalid_table = "Error: Relocation table of Epoch Controller binary is invalid\n";
     const Row rows[] = {
-        {"section ends before it starts", EC_TEST_DEBUG_OFFSET_POS, 8, invalid_table},
-        {"section inside the file header", EC_TEST_RELOC_OFFSET_POS, 8, invalid_table},
-        {"section not word aligned", EC_TEST_RELOC_OFFSET_POS, 18, invalid_table},
+        {"section ends before it starts", EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX), 8, invalid_table},
+        {"section inside the file header", EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX), 8, invalid_table},
+        {"section not word aligned", EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX), 18, invalid_table},
         {"more entries than the section holds", 16, 3, invalid_table},
         {"array inside the entries", 28, 4, "Error: Offset 4 in Epoch Controller binary is invalid\n"},
         {"array not word aligned", 28, 18, "Error: Offset 18 in Epoch Controller binary is invalid\n"},
@@ -306,8 +306,8 @@ TEST_F(BlobLoader, RelocTableEndsAtTheDebugSection)
     const EcTestDebug debug[1] = {{"epoch 0", 2}};
     EcTestReloc reloc = {"a", kOffsets13, 2};
     ASSERT_NE(ec_test_build_image(image.data(), image.size(), kWords.data(), 5, &reloc, 1, debug, 1), 0u);
-    EXPECT_EQ(ec_test_get_field(image.data(), EC_TEST_DEBUG_OFFSET_POS), 48u);
-    EXPECT_EQ(ec_test_get_field(image.data(), EC_TEST_PROGRAM_OFFSET_POS), 72u);
+    EXPECT_EQ(ec_test_get_field(image.data(), EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)), 48u);
+    EXPECT_EQ(ec_test_get_field(image.data(), EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)), 72u);
     std::array<ECFileEntry, 8> table{};
     unsigned int size = 8;
     EXPECT_TRUE(ec_copy_reloc_table(File(), table.data(), &size));

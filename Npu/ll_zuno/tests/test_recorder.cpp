@@ -1,11 +1,13 @@
-// Test recorder: prints each recorded access the way the EC assembly listing shows the instruction.
+// Test recorder: keeps each recorded access as the EC assembly line of the instruction the recorder would
+// append, printed by ecforge.
 #include "test_recorder.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
+#include "ecforge.h"
 #include "ll_zuno_binding.h"
+#include "strkit.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ std::vector<std::string> &RecordedLines()
 
 const mpool_reloc_info_t *pool_table = nullptr;
 
+// Every recorded poll re-reads the register every 100 cycles, as in the recorder.
+constexpr uint32_t kPollIntervalCycles = 100;
+
 std::string Hex(uint32_t value)
 {
     char text[16];
@@ -24,26 +29,29 @@ std::string Hex(uint32_t value)
     return text;
 }
 
-// " [lsb]" or " [lsb:msb]"; nothing for the whole register.
-std::string Range(uint32_t lsb, uint32_t msb)
+// Operands are cut to the width of the instruction constructors' parameters, as the recorder does.
+uint8_t Byte(uint32_t value)
 {
-    if (lsb == 0 && msb == 31) {
-        return "";
-    }
-    if (lsb == msb) {
-        return " [" + std::to_string(lsb) + "]";
-    }
-    return " [" + std::to_string(lsb) + ":" + std::to_string(msb) + "]";
+    return static_cast<uint8_t>(value);
 }
 
-std::string Unit(uint32_t ip_id, uint32_t reg_id)
+uint16_t HalfWord(uint32_t value)
 {
-    return std::to_string(ip_id % 256u) + " " + std::to_string(reg_id % 65536u);
+    return static_cast<uint16_t>(value);
 }
 
-void Record(const std::string &line)
+// Keeps each line of the instruction's assembly text.
+void Record(const EpochController::InstrBase &instr)
 {
-    RecordedLines().push_back(line);
+    for (const std::string &line : StringUtils::GetLines(instr.ToAsm())) {
+        RecordedLines().push_back(line);
+    }
+}
+
+void RecordWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, const std::string &reloc_id)
+{
+    Record(EpochController::InstrWrite(Byte(ip_id), HalfWord(reg_id), new EpochController::LsbMsb(0, 31),
+                                       new EpochController::RelocValue(value, reloc_id)));
 }
 
 [[noreturn]] void Stop(const std::string &message)
@@ -121,7 +129,7 @@ extern "C" {
 
 void ec_trace_reg_write(uint32_t ip_id, uint32_t reg_id, uint32_t value)
 {
-    Record("write " + Unit(ip_id, reg_id) + " " + Hex(value));
+    RecordWrite(ip_id, reg_id, value, "");
 }
 
 void ec_trace_reg_write_reloc(uint32_t ip_id, uint32_t reg_id, uint32_t base, uint32_t offset)
@@ -132,40 +140,30 @@ void ec_trace_reg_write_reloc(uint32_t ip_id, uint32_t reg_id, uint32_t base, ui
         ++row;
     }
     if (row->is_absolute != 0) {
-        ec_trace_reg_write(ip_id, reg_id, base + offset);
+        RecordWrite(ip_id, reg_id, base + offset, "");
         return;
     }
     if (row->name == nullptr) {
         Stop("ec_trace_reg_write_reloc: no memory pool at " + Hex(base));
     }
-    Record("write " + Unit(ip_id, reg_id) + " " + row->name + "(" + Hex(offset) + ")");
+    RecordWrite(ip_id, reg_id, offset, row->name);
 }
 
 void ec_trace_reg_writefield(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width, uint32_t value)
 {
-    uint32_t first = lsb % 256u;
-    uint32_t last = (lsb + width - 1u) % 256u;
-    std::string range = (first == last) ? "[" + std::to_string(first) + "]"
-                                        : "[" + std::to_string(first) + ":" + std::to_string(last) + "]";
-    Record("writefield " + std::to_string(ip_id % 256u) + " " + std::to_string(reg_id % 256u) + " " + range +
-           " " + Hex(value % 256u));
+    Record(EpochController::InstrWriteField(Byte(ip_id), Byte(reg_id), Byte(lsb), Byte(width), Byte(value)));
 }
 
 void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t width, uint32_t value)
 {
-    Record("poll " + Unit(ip_id, reg_id) + Range(lsb % 256u, (lsb + width - 1u) % 256u) + " " + Hex(value) +
-           " 100");
+    Record(EpochController::InstrPoll(Byte(ip_id), HalfWord(reg_id),
+                                      new EpochController::LsbMsb(Byte(lsb), Byte(lsb + width - 1)),
+                                      new EpochController::RelocValue(value), kPollIntervalCycles));
 }
 
 void ec_trace_comment(const char *text)
 {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        line.erase(line.find_last_not_of(" \t\r") + 1);
-        bool spaced = line.empty() || line[0] == ' ' || line[0] == '\t';
-        Record(";;" + std::string(spaced ? "" : " ") + line);
-    }
+    Record(EpochController::InstrDebugInfo(text));
 }
 
 void ec_trace_unsupported(void)

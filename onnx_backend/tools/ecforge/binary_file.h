@@ -12,35 +12,6 @@
 
 namespace EpochController {
 
-// Byte offsets of the fields of an EC binary file. Every field is one little-endian
-// ECFileEntry; section-internal offsets count from the start of their own section.
-namespace BinaryFileLayout {
-constexpr std::size_t kFieldSize = sizeof(::ECFileEntry);
-constexpr std::size_t kSectionAlign = 8;  // relocation and debug sections are padded to this
-
-// Header at file offset 0: magic, reloc_offset, debug_offset, program_offset.
-constexpr std::size_t kHeaderMagic = 0;
-constexpr std::size_t kHeaderRelocOffset = 4;
-constexpr std::size_t kHeaderDebugOffset = 8;
-constexpr std::size_t kHeaderProgramOffset = 12;
-constexpr std::size_t kHeaderSize = 16;
-
-// Relocation section: N, then N triples (name offset, M, offsets-array offset), arrays, names.
-constexpr std::size_t kRelocCount = 0;
-constexpr std::size_t kRelocEntriesStart = 4;
-constexpr std::size_t kRelocEntrySize = 12;
-
-// Debug section: K, then K pairs (text offset, word offset), texts.
-constexpr std::size_t kDebugCount = 0;
-constexpr std::size_t kDebugEntriesStart = 4;
-constexpr std::size_t kDebugEntrySize = 8;
-
-// Program section: ECFORGE_PROGRAM_MAGIC, P, then the P words.
-constexpr std::size_t kProgramMagic = 0;
-constexpr std::size_t kProgramWordCount = 4;
-constexpr std::size_t kProgramWords = 8;
-}  // namespace BinaryFileLayout
-
 // A complete EC binary file being built in memory, written front to back; `GetPos` equals
 // the size once the image is complete. Owns its buffer; moved, never copied.
 class BinaryFile {

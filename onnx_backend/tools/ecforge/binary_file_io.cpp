@@ -14,17 +14,15 @@
 
 namespace EpochController {
 
-namespace Layout = BinaryFileLayout;
-
 namespace {
 
 // Stores the 32-bit field `value` little-endian at byte `j` of `section` and returns the next byte.
 std::size_t PutField(std::vector<uint8_t>& section, std::size_t j, ::ECFileEntry value)
 {
-    for (std::size_t i = 0; i < Layout::kFieldSize; ++i) {
+    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
         section[j + i] = static_cast<uint8_t>(value >> (8 * i));
     }
-    return j + Layout::kFieldSize;
+    return j + EC_FILE_ENTRY_SIZE;
 }
 
 // Stores `text` and its terminating zero byte at byte `j` and returns the next byte.
@@ -40,9 +38,9 @@ std::size_t PutString(std::vector<uint8_t>& section, std::size_t j, std::string 
 // Appends zero bytes up to the section alignment.
 void PadSection(std::vector<uint8_t>& section)
 {
-    std::size_t const rest = section.size() % Layout::kSectionAlign;
+    std::size_t const rest = section.size() % EC_FILE_SECTION_ALIGN;
     if (rest != 0) {
-        section.resize(section.size() + Layout::kSectionAlign - rest, 0);
+        section.resize(section.size() + EC_FILE_SECTION_ALIGN - rest, 0);
     }
 }
 
@@ -84,7 +82,7 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
     }
 
     if (remove_header && !has_relocs && !has_debug) {
-        BinaryFile file(Layout::kProgramWords + Layout::kFieldSize * num_words);
+        BinaryFile file(EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
         file.Write(ECFORGE_PROGRAM_MAGIC);
         file.Write(num_words);
         file.Write(program);
@@ -98,11 +96,11 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         std::size_t const num_ids = reloc_table.size();
         std::vector<::ECFileEntry> array_starts;
         std::vector<::ECFileEntry> name_starts;
-        std::size_t next = Layout::kRelocEntriesStart + Layout::kRelocEntrySize * num_ids;
+        std::size_t next = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * num_ids);
         for (auto r = reloc_table.begin(); r != reloc_table.end(); ++r) {
             FATAL_IF((::ECFileEntry)r->second.size() != r->second.size());
             array_starts.push_back(static_cast<::ECFileEntry>(next));
-            next += Layout::kFieldSize * r->second.size();
+            next += EC_FIELD_POS(r->second.size());
         }
         for (auto const& entry : reloc_table) {
             name_starts.push_back(static_cast<::ECFileEntry>(next));
@@ -110,7 +108,8 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         }
         reloc_section.resize(next, 0);
 
-        std::size_t j = PutField(reloc_section, Layout::kRelocCount, static_cast<::ECFileEntry>(num_ids));
+        std::size_t j =
+            PutField(reloc_section, EC_FIELD_POS(EC_RELOC_COUNT_IDX), static_cast<::ECFileEntry>(num_ids));
         std::size_t k = 0;
         for (auto const& entry : reloc_table) {
             j = PutField(reloc_section, j, name_starts[k]);
@@ -135,7 +134,7 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
     if (has_debug) {
         FATAL_IF((::ECFileEntry)debug_info.size() != debug_info.size());
         std::size_t const num_entries = debug_info.size();
-        std::size_t next = Layout::kDebugEntriesStart + Layout::kDebugEntrySize * num_entries;
+        std::size_t next = EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + EC_DEBUG_ENTRY_FIELDS * num_entries);
         std::vector<::ECFileEntry> text_starts;
         for (auto const& entry : debug_info) {
             text_starts.push_back(static_cast<::ECFileEntry>(next));
@@ -143,7 +142,8 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         }
         debug_section.resize(next, 0);
 
-        std::size_t j = PutField(debug_section, Layout::kDebugCount, static_cast<::ECFileEntry>(num_entries));
+        std::size_t j = PutField(debug_section, EC_FIELD_POS(EC_DEBUG_COUNT_IDX),
+                                 static_cast<::ECFileEntry>(num_entries));
         std::size_t i = 0;
         for (auto const& entry : debug_info) {
             j = PutField(debug_section, j, text_starts[i++]);
@@ -156,13 +156,13 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         PadSection(debug_section);
     }
 
-    ::ECFileEntry const reloc_offset = has_relocs ? static_cast<::ECFileEntry>(Layout::kHeaderSize) : 0;
+    ::ECFileEntry const reloc_offset = has_relocs ? static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE) : 0;
     ::ECFileEntry const debug_offset =
-        has_debug ? static_cast<::ECFileEntry>(Layout::kHeaderSize + reloc_section.size()) : 0;
+        has_debug ? static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE + reloc_section.size()) : 0;
     ::ECFileEntry const program_offset =
-        static_cast<::ECFileEntry>(Layout::kHeaderSize + reloc_section.size() + debug_section.size());
+        static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE + reloc_section.size() + debug_section.size());
 
-    BinaryFile file(program_offset + Layout::kProgramWords + Layout::kFieldSize * num_words);
+    BinaryFile file(program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
     file.Write(ECFORGE_BINARY_MAGIC);
     file.Write(reloc_offset);
     file.Write(debug_offset);
@@ -240,12 +240,12 @@ class RawFileReader {
 
     bool ReadField(::ECFileEntry& value)
     {
-        if (Available() < Layout::kFieldSize) {
+        if (Available() < EC_FILE_ENTRY_SIZE) {
             pos = bytes.size();
             return false;
         }
         value = FieldAt(static_cast<std::size_t>(pos));
-        pos += Layout::kFieldSize;
+        pos += EC_FILE_ENTRY_SIZE;
         return true;
     }
 
@@ -253,12 +253,12 @@ class RawFileReader {
     // `values`; returns the number of complete fields read.
     std::size_t ReadFields(uint64_t count, std::vector<uint32_t>& values)
     {
-        uint64_t const available = Available() / Layout::kFieldSize;
+        uint64_t const available = Available() / EC_FILE_ENTRY_SIZE;
         std::size_t const got = static_cast<std::size_t>(count < available ? count : available);
         values.reserve(values.size() + got);
         for (std::size_t w = 0; w < got; ++w) {
             values.push_back(FieldAt(static_cast<std::size_t>(pos)));
-            pos += Layout::kFieldSize;
+            pos += EC_FILE_ENTRY_SIZE;
         }
         return got;
     }
@@ -294,7 +294,7 @@ class RawFileReader {
     ::ECFileEntry FieldAt(std::size_t at) const
     {
         ::ECFileEntry value = 0;
-        for (std::size_t i = 0; i < Layout::kFieldSize; ++i) {
+        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
             value |= static_cast<::ECFileEntry>(bytes[at + i]) << (8 * i);
         }
         return value;

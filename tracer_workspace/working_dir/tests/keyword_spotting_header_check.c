@@ -50,7 +50,7 @@ static unsigned relocated_words(const char *name, const uint64_t *image, const u
         return 0;
     }
     memcpy(patched, runtime, runtime_elements * sizeof(uint64_t));
-    const unsigned int words = plain[1] + 2u;
+    const unsigned int words = EC_PROGRAM_WORDS_IDX + plain[EC_PROGRAM_SIZE_IDX];
     if (words > 2u * runtime_elements) {
         printf("%s: %u words do not fit the %u-element runtime copy\n", name, words,
                (unsigned)runtime_elements);

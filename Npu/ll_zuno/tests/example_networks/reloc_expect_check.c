@@ -52,12 +52,14 @@ static bool report_word(const RelocExpectBlob *blob, unsigned int phase, uint32_
 bool reloc_expect_check_blob(const RelocExpectBlob *blob, unsigned int phase)
 {
     if (!ZUNO_CHECK_EQ_U(blob->runtime_elements, blob->expected_elements) ||
-        !ZUNO_CHECK(blob->program_words + 2u <= 2u * blob->runtime_elements)) {
+        !ZUNO_CHECK(blob->program_words + EC_PROGRAM_WORDS_IDX <= 2u * blob->runtime_elements)) {
         return false;
     }
     /* The host located the program section; the image must agree before its words serve as reference. */
-    if (!ZUNO_CHECK_EQ_U(field_at(blob->image, blob->image_program_index - 2u), ECFORGE_PROGRAM_MAGIC) ||
-        !ZUNO_CHECK_EQ_U(field_at(blob->image, blob->image_program_index - 1u), blob->program_words)) {
+    const uint32_t section_index = blob->image_program_index - EC_PROGRAM_WORDS_IDX;
+    if (!ZUNO_CHECK_EQ_U(field_at(blob->image, section_index + EC_PROGRAM_MAGIC_IDX),
+                         ECFORGE_PROGRAM_MAGIC) ||
+        !ZUNO_CHECK_EQ_U(field_at(blob->image, section_index + EC_PROGRAM_SIZE_IDX), blob->program_words)) {
         return false;
     }
     const uint32_t num_runtime_words = 2u * blob->runtime_elements;
@@ -66,12 +68,12 @@ bool reloc_expect_check_blob(const RelocExpectBlob *blob, unsigned int phase)
     for (uint32_t i = 0; i < num_runtime_words; ++i) {
         const ECInstr actual = field_at(blob->runtime, i);
         ECInstr expected = 0;
-        if (i == 0) {
+        if (i == EC_PROGRAM_MAGIC_IDX) {
             expected = ECFORGE_PROGRAM_MAGIC;
-        } else if (i == 1) {
+        } else if (i == EC_PROGRAM_SIZE_IDX) {
             expected = blob->program_words;
-        } else if (i < blob->program_words + 2u) {
-            const uint32_t offset = i - 2u;
+        } else if (i < EC_PROGRAM_WORDS_IDX + blob->program_words) {
+            const uint32_t offset = i - EC_PROGRAM_WORDS_IDX;
             if (next < blob->num_words && blob->words[next].offset == offset) {
                 expected = blob->words[next].values[phase];
                 ++next;
@@ -92,14 +94,14 @@ bool reloc_expect_check_blob(const RelocExpectBlob *blob, unsigned int phase)
 
 bool reloc_expect_check_const_blob(const RelocExpectConstBlob *blob)
 {
-    const uint32_t num_words = blob->program_words + 2u;
+    const uint32_t num_words = EC_PROGRAM_WORDS_IDX + blob->program_words;
     if (!ZUNO_CHECK(num_words <= 2u * blob->image_elements)) {
         printf("%s: %lu words do not fit its %lu elements\n", blob->name, (unsigned long)num_words,
                (unsigned long)blob->image_elements);
         return false;
     }
-    bool ok = ZUNO_CHECK_EQ_U(field_at(blob->image, 0), ECFORGE_PROGRAM_MAGIC);
-    ok = ZUNO_CHECK_EQ_U(field_at(blob->image, 1), blob->program_words) && ok;
+    bool ok = ZUNO_CHECK_EQ_U(field_at(blob->image, EC_PROGRAM_MAGIC_IDX), ECFORGE_PROGRAM_MAGIC);
+    ok = ZUNO_CHECK_EQ_U(field_at(blob->image, EC_PROGRAM_SIZE_IDX), blob->program_words) && ok;
     ok = ZUNO_CHECK_EQ_U(reloc_expect_hash(blob->image, num_words), blob->hash) && ok;
     if (!ok) {
         printf("%s: constant program section differs from the host's\n", blob->name);

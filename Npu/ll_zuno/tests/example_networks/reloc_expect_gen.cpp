@@ -24,7 +24,6 @@
 namespace {
 
 using EpochController::Binary;
-namespace Layout = EpochController::BinaryFileLayout;
 
 constexpr unsigned kPhases = 3;
 // Moves of the per-inference pools in phases 1 and 2: up by an odd amount, then below the first address.
@@ -130,7 +129,7 @@ std::vector<uint8_t> ToBytes(std::vector<uint64_t> const& values)
 uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset)
 {
     uint32_t field = 0;
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
         field |= static_cast<uint32_t>(bytes.at(offset + i)) << (8 * i);
     }
     return field;
@@ -138,7 +137,7 @@ uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset)
 
 void PutField(std::vector<uint8_t>& bytes, uint32_t field)
 {
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
         bytes.push_back(static_cast<uint8_t>(field >> (8 * i)));
     }
 }
@@ -151,7 +150,7 @@ Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string
         PutField(file, ECFORGE_BINARY_MAGIC);
         PutField(file, 0);
         PutField(file, 0);
-        PutField(file, static_cast<uint32_t>(Layout::kHeaderSize));
+        PutField(file, EC_FILE_HEADER_SIZE);
     }
     file.insert(file.end(), image.begin(), image.end());
     // ecforge reads images from files; the scratch file goes away whether or not it reads.
@@ -265,10 +264,10 @@ RelocatableBlob DescribeRelocatable(HeaderArray const& array, HeaderContents con
     std::vector<uint32_t> const& program = binary.GetProgram();
     blob.program_words = static_cast<uint32_t>(program.size());
     blob.program_index =
-        static_cast<uint32_t>(FieldAt(bytes, Layout::kHeaderProgramOffset) / Layout::kFieldSize + 2);
-    if (blob.program_words + 2 > 2 * blob.elements) {
+        FieldAt(bytes, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) / EC_FILE_ENTRY_SIZE + EC_PROGRAM_WORDS_IDX;
+    if (blob.program_words + EC_PROGRAM_WORDS_IDX > 2 * blob.elements) {
         throw BaseError(fmt::format("{} words of {} do not fit its runtime copy of {} elements",
-                                    blob.program_words + 2, blob.name, blob.elements));
+                                    blob.program_words + EC_PROGRAM_WORDS_IDX, blob.name, blob.elements));
     }
 
     // Every relocation of a freshly copied program starts from a previous base of 0, so a word ends
@@ -298,13 +297,13 @@ RelocatableBlob DescribeRelocatable(HeaderArray const& array, HeaderContents con
     }
     for (unsigned phase = 0; phase < kPhases; ++phase) {
         std::vector<uint32_t> runtime_words(2 * blob.elements, 0);
-        runtime_words[0] = ECFORGE_PROGRAM_MAGIC;
-        runtime_words[1] = blob.program_words;
+        runtime_words[EC_PROGRAM_MAGIC_IDX] = ECFORGE_PROGRAM_MAGIC;
+        runtime_words[EC_PROGRAM_SIZE_IDX] = blob.program_words;
         for (uint32_t w = 0; w < blob.program_words; ++w) {
-            runtime_words[w + 2] = program[w];
+            runtime_words[EC_PROGRAM_WORDS_IDX + w] = program[w];
         }
         for (auto const& entry : by_offset) {
-            runtime_words[entry.first + 2] = entry.second.values[phase];
+            runtime_words[EC_PROGRAM_WORDS_IDX + entry.first] = entry.second.values[phase];
         }
         blob.hashes[phase] = Hash(runtime_words);
     }

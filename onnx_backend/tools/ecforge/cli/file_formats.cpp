@@ -84,7 +84,7 @@ namespace {
 uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at)
 {
     uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
         value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
     }
     return value;
@@ -108,25 +108,27 @@ std::vector<uint8_t> ReadHead(std::string const& file_name, std::size_t count)
 EpochController::Binary LoadBinary(std::string const& file_name)
 {
     EpochController::Binary binary;
-    std::vector<uint8_t> const head = ReadHead(file_name, 4);
-    if (head.size() < 4 || FieldAt(head, 0) != ECFORGE_PROGRAM_MAGIC) {
+    std::vector<uint8_t> const head = ReadHead(file_name, EC_FILE_ENTRY_SIZE);
+    if (head.size() < EC_FILE_ENTRY_SIZE ||
+        FieldAt(head, EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
         binary.FromFile(file_name);
         return binary;
     }
     // A header-less image is the program section alone: magic, word count, words.
     std::ifstream in(file_name, std::ios::binary);
     std::vector<uint8_t> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 8) {
+    std::size_t const words_pos = EC_FIELD_POS(EC_PROGRAM_WORDS_IDX);
+    if (bytes.size() < words_pos) {
         throw BaseError("Cannot read program size from '" + file_name + "' binary file");
     }
-    uint32_t const num_words = FieldAt(bytes, 4);
-    std::size_t const present = (bytes.size() - 8) / 4;
+    uint32_t const num_words = FieldAt(bytes, EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
+    std::size_t const present = (bytes.size() - words_pos) / EC_FILE_ENTRY_SIZE;
     for (std::size_t w = 0; w < num_words; ++w) {
         if (w == present) {
             throw BaseError("Cannot read program word " + std::to_string(w) + " from '" + file_name +
                             "' binary file");
         }
-        binary.AddWord(FieldAt(bytes, 8 + 4 * w));
+        binary.AddWord(FieldAt(bytes, words_pos + EC_FIELD_POS(w)));
     }
     return binary;
 }

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace EpochControllerTest {
+namespace EpochController::test {
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
@@ -104,4 +104,4 @@ inline std::string Golden(std::string const& name)
     return ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name);
 }
 
-}  // namespace EpochControllerTest
+}  // namespace EpochController::test

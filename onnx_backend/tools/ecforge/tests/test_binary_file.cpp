@@ -17,12 +17,12 @@
 namespace EpochController {
 namespace {
 
-using EpochControllerTest::FieldBytes;
-using EpochControllerTest::Golden;
-using EpochControllerTest::ReadBytes;
-using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
-using EpochControllerTest::WriteBytes;
+using test::FieldBytes;
+using test::Golden;
+using test::ReadBytes;
+using test::ReadText;
+using test::TempDir;
+using test::WriteBytes;
 using ::testing::HasSubstr;
 
 std::string MessageOf(BaseError const& error)

@@ -16,11 +16,11 @@
 
 namespace {
 
-using EpochControllerTest::FieldBytes;
-using EpochControllerTest::ReadBytes;
-using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
-using EpochControllerTest::WriteBytes;
+using EpochController::test::FieldBytes;
+using EpochController::test::ReadBytes;
+using EpochController::test::ReadText;
+using EpochController::test::TempDir;
+using EpochController::test::WriteBytes;
 using ::testing::HasSubstr;
 
 std::string CliData(std::string const& name)
@@ -40,7 +40,7 @@ class CliTest : public ::testing::Test {
     void SetUp() override
     {
         for (std::string const name : {"program.s", "plain.s", "bad_operand.s", "bad_mnemonic.s"}) {
-            EpochControllerTest::WriteText(dir.File(name), ReadText(CliData(name)));
+            EpochController::test::WriteText(dir.File(name), ReadText(CliData(name)));
         }
     }
 
@@ -199,7 +199,7 @@ TEST_F(CliTest, BadInputIsReportedOnceWithExitCodeOne)
 
 TEST_F(CliTest, FailedRunKeepsAnEarlierOutputUntouched)
 {
-    EpochControllerTest::WriteText(dir.File("out.bin"), "earlier");
+    EpochController::test::WriteText(dir.File("out.bin"), "earlier");
     EXPECT_EQ(Run("asm bad_mnemonic.s -o out.bin").exit_code, 1);
     EXPECT_EQ(ReadText(dir.File("out.bin")), "earlier");
 }

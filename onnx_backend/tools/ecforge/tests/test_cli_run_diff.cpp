@@ -12,8 +12,8 @@
 
 namespace {
 
-using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
+using EpochController::test::ReadText;
+using EpochController::test::TempDir;
 using ::testing::HasSubstr;
 
 std::string Data(std::string const& name)
@@ -34,7 +34,7 @@ class RunDiffTest : public ::testing::Test {
     void SetUp() override
     {
         for (std::string const name : {"interp_blob.s", "interp_swapped.s", "interp_bad_register.s"}) {
-            EpochControllerTest::WriteText(dir.File(name), ReadText(Data(name)));
+            EpochController::test::WriteText(dir.File(name), ReadText(Data(name)));
         }
     }
 
@@ -75,7 +75,7 @@ TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace)
 
 TEST_F(RunDiffTest, RunOfAProgramThatWritesNothing)
 {
-    EpochControllerTest::WriteText(dir.File("quiet.s"), ";; nothing\nlabel 0x1\nirq 0x0\n");
+    EpochController::test::WriteText(dir.File("quiet.s"), ";; nothing\nlabel 0x1\nirq 0x0\n");
     ToolResult const result = Tool("run quiet.s --trace");
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "Trace:\n  word 0: label 0x1\n  word 1: irq 0x0\nFinal registers: all zero\n");

@@ -13,9 +13,9 @@
 
 namespace {
 
-using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
-using EpochControllerTest::WriteText;
+using EpochController::test::ReadText;
+using EpochController::test::TempDir;
+using EpochController::test::WriteText;
 
 struct Outcome {
     int exit_code = -1;

@@ -15,9 +15,9 @@ namespace {
 
 using EpochController::Binary;
 using EpochController::Program;
-using EpochControllerTest::ReadBytes;
-using EpochControllerTest::TempDir;
-using EpochControllerTest::WriteBytes;
+using EpochController::test::ReadBytes;
+using EpochController::test::TempDir;
+using EpochController::test::WriteBytes;
 
 std::string Joined(BaseError const& error)
 {
@@ -254,13 +254,13 @@ TEST(DamagedFileTest, IdentifiersOrTextsThatOverlapAreRefused)
     std::string const name = dir.File("overlap.bin");
     auto file_with = [](std::vector<uint32_t> const& header, std::vector<uint32_t> const& fields,
                         std::size_t run) {
-        std::vector<uint8_t> bytes = EpochControllerTest::FieldBytes(header);
-        std::vector<uint8_t> const section = EpochControllerTest::FieldBytes(fields);
+        std::vector<uint8_t> bytes = EpochController::test::FieldBytes(header);
+        std::vector<uint8_t> const section = EpochController::test::FieldBytes(fields);
         bytes.insert(bytes.end(), section.begin(), section.end());
         bytes.insert(bytes.end(), run, 'a');
         bytes.push_back(0);
         bytes.resize(header[3], 0);
-        std::vector<uint8_t> const program = EpochControllerTest::FieldBytes({0xCA057A7A, 0});
+        std::vector<uint8_t> const program = EpochController::test::FieldBytes({0xCA057A7A, 0});
         bytes.insert(bytes.end(), program.begin(), program.end());
         return bytes;
     };

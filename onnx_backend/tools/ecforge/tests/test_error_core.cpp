@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 namespace {
 
 // Runs in a private directory that is removed with its files afterwards.
-class BaseErrorFileTest : public EpochControllerTest::TempDirTest {};
+class BaseErrorFileTest : public EpochController::test::TempDirTest {};
 
 // Captures what BaseError::Print writes.
 std::string PrintToString(std::string const& text, std::string const& prefix, bool every_line)

@@ -14,9 +14,9 @@
 namespace EpochController {
 namespace {
 
-using EpochControllerTest::ReadText;
-using EpochControllerTest::TempDir;
-using EpochControllerTest::WriteText;
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
 
 std::unique_ptr<InstrBase> Write(uint8_t ip, uint16_t reg, uint32_t value, std::string const& reloc = "")
 {

@@ -18,7 +18,7 @@ namespace {
 std::string const kWs = StringUtils::kWhitespace;
 
 // Runs in a private directory that is removed with its files afterwards.
-class StringUtilsFileTest : public EpochControllerTest::TempDirTest {
+class StringUtilsFileTest : public EpochController::test::TempDirTest {
   protected:
     // Reads all lines with ReadNextLine until the stream ends.
     static std::vector<std::string> ReadAll(std::string const& path)

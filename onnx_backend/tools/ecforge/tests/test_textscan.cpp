@@ -35,7 +35,7 @@ std::string ErrorOf(std::string const& text, std::function<void(SimpleTextParser
 }
 
 // Runs in a private directory that is removed with its files afterwards.
-class TextFileParserTest : public EpochControllerTest::TempDirTest {
+class TextFileParserTest : public EpochController::test::TempDirTest {
   protected:
     // Returns the significant lines of a file with the line index after each.
     static std::vector<std::string> Lines(SimpleTextFileParser& parser)

@@ -17,8 +17,8 @@ namespace {
 
 using EpochController::Binary;
 using EpochController::Program;
-using EpochControllerTest::TempDir;
-using EpochControllerTest::WriteText;
+using EpochController::test::TempDir;
+using EpochController::test::WriteText;
 
 std::string Joined(BaseError const& error)
 {

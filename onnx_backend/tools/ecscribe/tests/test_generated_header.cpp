@@ -34,8 +34,11 @@ std::vector<RelocatableBlob> const kBlobs = {
 std::vector<uint32_t> ProgramSection(uint64_t const* image)
 {
     auto const* fields = reinterpret_cast<uint32_t const*>(image);
-    std::size_t const start = fields[0] == ECFORGE_BINARY_MAGIC ? fields[3] / 4 : 0;
-    return std::vector<uint32_t>(fields + start, fields + start + 2 + fields[start + 1]);
+    std::size_t const start = fields[EC_FILE_MAGIC_IDX] == ECFORGE_BINARY_MAGIC
+                                  ? fields[EC_FILE_PROGRAM_OFFSET_IDX] / EC_FILE_ENTRY_SIZE
+                                  : 0;
+    return std::vector<uint32_t>(fields + start,
+                                 fields + start + EC_PROGRAM_WORDS_IDX + fields[start + EC_PROGRAM_SIZE_IDX]);
 }
 
 std::vector<uint32_t> RuntimeSection(TestnetBlob const& blob, std::size_t words)

@@ -16,12 +16,19 @@ int Uchar(char c)
     return static_cast<unsigned char>(c);
 }
 
+// Reads one byte. Lines are read byte by byte, and the locking getc does for every byte would
+// halve the speed of reading a listing; no stream here is shared between threads.
+int NextByte(FILE* file)
+{
+    return getc_unlocked(file);
+}
+
 // Tells whether `c`, just read from `file`, ends a line: a line feed, a carriage return, or a
 // carriage return and the line feed that follows it, which is then consumed too.
 bool EndsLine(FILE* file, int c)
 {
     if (c == '\r') {
-        int const next = std::getc(file);
+        int const next = NextByte(file);
         if (next != '\n' && next != EOF) {
             std::ungetc(next, file);
         }
@@ -361,7 +368,7 @@ long StringUtils::MoveToLine(FILE* file, unsigned int line)
     std::rewind(file);
     unsigned int ends = 0;
     while (ends < line) {
-        int const c = std::getc(file);
+        int const c = NextByte(file);
         if (c == EOF) {
             return -1;
         }
@@ -391,18 +398,26 @@ std::string StringUtils::ReadNextLine(FILE* file, bool* terminated, bool stop_at
         *terminated = false;
     }
     std::string line;
-    for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+    // Bytes gather in a piece first: appending them one by one to the line costs more than reading them.
+    char piece[256];
+    std::size_t used = 0;
+    for (int c = NextByte(file); c != EOF; c = NextByte(file)) {
         if (EndsLine(file, c)) {
             if (terminated != nullptr) {
                 *terminated = true;
             }
-            return line;
+            break;
         }
-        line.push_back(static_cast<char>(c));
+        piece[used++] = static_cast<char>(c);
+        if (used == sizeof piece) {
+            line.append(piece, used);
+            used = 0;
+        }
         if (c == '\0' && stop_at_nul) {
             break;
         }
     }
+    line.append(piece, used);
     return line;
 }
 

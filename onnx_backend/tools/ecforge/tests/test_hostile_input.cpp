@@ -97,7 +97,8 @@ std::string FileWithRelocs(std::vector<uint32_t> const& fields, std::string cons
     std::vector<uint32_t> const words = ProgramWords();
     std::vector<uint32_t> program = {0xCA057A7Au, static_cast<uint32_t>(words.size())};
     program.insert(program.end(), words.begin(), words.end());
-    return Fields({0xECBF0020u, 16, 0, static_cast<uint32_t>(16 + section.size())}) + section + Fields(program);
+    return Fields({0xECBF0020u, 16, 0, static_cast<uint32_t>(16 + section.size())}) + section +
+           Fields(program);
 }
 
 // A file whose one relocation, of word 1, is named `name`.
@@ -124,9 +125,11 @@ std::string FileWithSharedArray(uint32_t entries, uint32_t length)
     return FileWithRelocs(fields, name_bytes);
 }
 
-std::string const kBadId = "Relocation 0 has an invalid identifier in 'F' binary file: expected letters, digits and '_', "
-                           "not starting with a digit";
-std::string const kOverlap = "Cannot read offsets of relocation 1 from 'F' binary file: offsets arrays overlap";
+std::string const kBadId =
+    "Relocation 0 has an invalid identifier in 'F' binary file: expected letters, digits and '_', "
+    "not starting with a digit";
+std::string const kOverlap =
+    "Cannot read offsets of relocation 1 from 'F' binary file: offsets arrays overlap";
 std::string const kAsmError = "Error parsing Epoch Controller assembly file | ";
 
 struct Row {
@@ -146,19 +149,19 @@ std::vector<Row> Rows()
     return {
         // Relocations that share their offsets array once took memory and time that grew with
         // entries x array length; each array now lies in bytes of its own.
-        {"two relocations share one array", Reader::kBinary, FileWithRelocs({2, 32, 1, 28, 34, 1, 28, 1}, Bytes("a\0b\0")),
-         kOverlap, "", UINT_MAX, UINT_MAX},
+        {"two relocations share one array", Reader::kBinary,
+         FileWithRelocs({2, 32, 1, 28, 34, 1, 28, 1}, Bytes("a\0b\0")), kOverlap, "", UINT_MAX, UINT_MAX},
         {"arrays overlap in part", Reader::kBinary,
          FileWithRelocs({2, 40, 2, 28, 42, 2, 32, 1, 1, 1}, Bytes("a\0b\0")), kOverlap, "", UINT_MAX,
          UINT_MAX},
-        {"3000 relocations share an array of 3000 offsets", Reader::kBinary, FileWithSharedArray(3000, 3000), kOverlap,
-         "", UINT_MAX, UINT_MAX},
+        {"3000 relocations share an array of 3000 offsets", Reader::kBinary, FileWithSharedArray(3000, 3000),
+         kOverlap, "", UINT_MAX, UINT_MAX},
         {"one relocation, one array", Reader::kBinary, FileWithSharedArray(1, 1), "",
          "write 3 12 s0(0x10)\nstop 0x0\n", UINT_MAX, UINT_MAX},
 
         // A lone carriage return ends a line everywhere, as "\r\n" and "\n" do.
-        {"carriage returns alone end lines", Reader::kAssembly, ";; Start Blob\rwrite 3 12 0x1\rstop 0x0\r", "",
-         ";; Start Blob\nwrite 3 12 0x1\nstop 0x0\n", UINT_MAX, UINT_MAX},
+        {"carriage returns alone end lines", Reader::kAssembly, ";; Start Blob\rwrite 3 12 0x1\rstop 0x0\r",
+         "", ";; Start Blob\nwrite 3 12 0x1\nstop 0x0\n", UINT_MAX, UINT_MAX},
         {"every kind of line end", Reader::kAssembly, "label 0x1\r\nlabel 0x2\rlabel 0x3\n\r\rstop 0x0", "",
          "label 0x1\nlabel 0x2\nlabel 0x3\nstop 0x0\n", UINT_MAX, UINT_MAX},
         {"\"\\r\\n\" right after 1023 characters", Reader::kAssembly, long_comment + "\r\nstop 0x0\r\n", "",
@@ -171,32 +174,34 @@ std::vector<Row> Rows()
          kAsmError + "Unexpected NUL character", "", 0, 8},
         {"NUL in a comment on line 3", Reader::kAssembly, Bytes("label 0x1\n\n;; a\0b\nstop 0x0\n"),
          kAsmError + "Unexpected NUL character", "", 2, 4},
-        {"NUL alone", Reader::kAssembly, std::string(1, '\0'), kAsmError + "Unexpected NUL character", "", 0, 0},
+        {"NUL alone", Reader::kAssembly, std::string(1, '\0'), kAsmError + "Unexpected NUL character", "", 0,
+         0},
 
         // Relocation names from a file are identifiers, so that a listing reads back as the same program.
-        {"name holding instructions", Reader::kBinary, FileWithRelocName("a\nstop 0x7\nwrite 5 5"), kBadId, "",
-         UINT_MAX, UINT_MAX},
+        {"name holding instructions", Reader::kBinary, FileWithRelocName("a\nstop 0x7\nwrite 5 5"), kBadId,
+         "", UINT_MAX, UINT_MAX},
         {"name with a space", Reader::kBinary, FileWithRelocName("pool a"), kBadId, "", UINT_MAX, UINT_MAX},
-        {"name starting with a digit", Reader::kBinary, FileWithRelocName("9lives"), kBadId, "", UINT_MAX, UINT_MAX},
+        {"name starting with a digit", Reader::kBinary, FileWithRelocName("9lives"), kBadId, "", UINT_MAX,
+         UINT_MAX},
         {"empty name", Reader::kBinary, FileWithRelocName(""), kBadId, "", UINT_MAX, UINT_MAX},
-        {"identifier name", Reader::kBinary, FileWithRelocName("_pool_9"), "", "write 3 12 _pool_9(0x10)\nstop 0x0\n",
-         UINT_MAX, UINT_MAX},
+        {"identifier name", Reader::kBinary, FileWithRelocName("_pool_9"), "",
+         "write 3 12 _pool_9(0x10)\nstop 0x0\n", UINT_MAX, UINT_MAX},
         // ...and so are the symbols of assembly text: a mistyped number is an error, not a symbol.
-        {"0X10", Reader::kAssembly, "write 1 2 0X10\n", "Invalid value '0X10': Expected an unsigned integer value",
-         "", UINT_MAX, 14},
-        {"0x", Reader::kAssembly, "write 1 2 0x\n", "Invalid value '0x': Expected an unsigned integer value", "",
-         UINT_MAX, 12},
-        {"0x1G", Reader::kAssembly, "write 1 2 0x1G\n", "Invalid value '0x1G': Expected an unsigned integer value",
-         "", UINT_MAX, 14},
-        {"12ab", Reader::kAssembly, "write 1 2 12ab\n", "Invalid value '12ab': Expected an unsigned integer value",
-         "", UINT_MAX, 14},
+        {"0X10", Reader::kAssembly, "write 1 2 0X10\n",
+         "Invalid value '0X10': Expected an unsigned integer value", "", UINT_MAX, 14},
+        {"0x", Reader::kAssembly, "write 1 2 0x\n", "Invalid value '0x': Expected an unsigned integer value",
+         "", UINT_MAX, 12},
+        {"0x1G", Reader::kAssembly, "write 1 2 0x1G\n",
+         "Invalid value '0x1G': Expected an unsigned integer value", "", UINT_MAX, 14},
+        {"12ab", Reader::kAssembly, "write 1 2 12ab\n",
+         "Invalid value '12ab': Expected an unsigned integer value", "", UINT_MAX, 14},
 
         // An error on a huge line quotes a bounded part of it.
         {"5 MB number", Reader::kAssembly, "write 1 2 " + std::string(5000000, '9') + "\n",
          "Invalid value '" + std::string(80, '9') + "...': Expected an unsigned integer value", "", UINT_MAX,
          5000010},
-        {"5 MB mnemonic", Reader::kAssembly, std::string(5000000, 'x') + "\n", kAsmError + "Cannot decode instruction",
-         "", 0, 5000000},
+        {"5 MB mnemonic", Reader::kAssembly, std::string(5000000, 'x') + "\n",
+         kAsmError + "Cannot decode instruction", "", 0, 5000000},
     };
 }
 
@@ -269,7 +274,8 @@ class EndlessWriter {
 
 TEST(HostileInput, EndlessStreamsAreRefusedEarly)
 {
-    EXPECT_EQ(Read(Reader::kBinary, "/dev/zero").messages, "Epoch Controller '/dev/zero' binary file is invalid");
+    EXPECT_EQ(Read(Reader::kBinary, "/dev/zero").messages,
+              "Epoch Controller '/dev/zero' binary file is invalid");
     EXPECT_EQ(Read(Reader::kBinary, "/dev/urandom").messages,
               "Epoch Controller '/dev/urandom' binary file is invalid");
     Outcome const zeros = Read(Reader::kAssembly, "/dev/zero");
@@ -330,15 +336,16 @@ std::vector<double> SecondsToDecode(std::vector<Binary> const& binaries)
 TEST(HostileInput, DecodingStaysLinearInTheNumberOfSymbols)
 {
     HangGuard const guard;
-    std::vector<double> const seconds = SecondsToDecode(
-        {WithValues(10000, true), WithValues(40000, true), WithValues(40000, false)});
+    std::vector<double> const seconds =
+        SecondsToDecode({WithValues(10000, true), WithValues(40000, true), WithValues(40000, false)});
     RecordProperty("symbols_10000_seconds", std::to_string(seconds[0]));
     RecordProperty("symbols_40000_seconds", std::to_string(seconds[1]));
     RecordProperty("plain_40000_seconds", std::to_string(seconds[2]));
     // With the index a value with a symbol costs a small multiple of a plain one; a walk through the
     // table for each of 40000 values costs thousands of times more.
-    EXPECT_LT(seconds[1], 20 * seconds[2]) << "10000 symbols: " << seconds[0] << " s, 40000 symbols: " << seconds[1]
-                                           << " s, 40000 plain values: " << seconds[2] << " s";
+    EXPECT_LT(seconds[1], 20 * seconds[2])
+        << "10000 symbols: " << seconds[0] << " s, 40000 symbols: " << seconds[1]
+        << " s, 40000 plain values: " << seconds[2] << " s";
 }
 
 }  // namespace

@@ -3,18 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "binary.h"
 #include "binary_file.h"
 #include "error_core.h"
 #include "fuzz_support.h"
 #include "program.h"
+#include "strkit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
 {
     using EpochController::Binary;
     static ZunoFuzz::ScratchFile const input(".bin");
     static ZunoFuzz::ScratchFile const rewritten(".again.bin");
+    static ZunoFuzz::ScratchFile const listing(".s");
     input.Write(data, size);
 
     Binary binary;
@@ -34,13 +37,30 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         string_bytes += entry.second.size() + 1;
     }
     ZUNO_FUZZ_CHECK(string_bytes <= size);
+    // So do the offsets arrays, and every name is an identifier.
+    std::size_t offsets = 0;
+    for (auto const& entry : binary.GetRelocTable()) {
+        offsets += entry.second.size();
+        ZUNO_FUZZ_CHECK(StringUtils::IsId(entry.first));
+    }
+    ZUNO_FUZZ_CHECK(4 * offsets <= size);
 
     (void)binary.ToString("  ");
     EpochController::Program program;
+    bool decoded = true;
     try {
         program.FromBinary(binary);
         (void)program.ToAsm("", true);
     } catch (BaseError const&) {
+        decoded = false;
+    }
+    // A program decoded from a file lists as text that reads back as the same program.
+    if (decoded) {
+        std::string const text = program.ToAsm("", false);
+        listing.Write(text.data(), text.size());
+        EpochController::Program listed;
+        listed.FromAsm(listing.Path());
+        ZUNO_FUZZ_CHECK(listed.ToAsm("", false) == text);
     }
 
     // Whatever the reader accepted is written back as a file that reads back the same.

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "binary.h"
@@ -28,6 +29,29 @@ uint32_t Offset(ZunoFuzz::ByteSource& in)
     return pick == 0xFF ? in.U32() : pick % 48u;
 }
 
+// The identifier of each offset is the first, in identifier order, whose offsets hold it: what the
+// index behind FindRelocId gives is what a walk through the table gives.
+void CheckRelocLookups(EpochController::Binary const& binary)
+{
+    std::set<uint32_t> offsets;
+    for (uint32_t offset = 0; offset < 48; ++offset) {
+        offsets.insert(offset);
+    }
+    for (auto const& entry : binary.GetRelocTable()) {
+        offsets.insert(entry.second.begin(), entry.second.end());
+    }
+    for (uint32_t const offset : offsets) {
+        std::string expected;
+        for (auto const& entry : binary.GetRelocTable()) {
+            if (entry.second.count(offset) != 0) {
+                expected = entry.first;
+                break;
+            }
+        }
+        ZUNO_FUZZ_CHECK(binary.FindRelocId(offset) == expected);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
@@ -46,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
     while (!in.Empty()) {
         binary.AddWord(in.U32());
     }
+
+    CheckRelocLookups(binary);
+    // A copy, and a table changed after a lookup, give their own identifiers.
+    EpochController::Binary changed = binary;
+    changed.AddReloc(std::string(1, '\0'), 0);
+    CheckRelocLookups(changed);
+    CheckRelocLookups(binary);
 
     (void)binary.ToString("");
     EpochController::Program program;

@@ -21,22 +21,7 @@ namespace {
 using namespace EpochController;
 using ZunoFuzz::ByteSource;
 
-// Whether `text` reads as a number: decimal digits, or "0x"/"0b" followed by digits of the base.
-bool IsNumber(std::string const& text)
-{
-    auto all_of = [&text](std::size_t from, std::string const& digits) {
-        return text.size() > from && text.find_first_not_of(digits, from) == std::string::npos;
-    };
-    if (text.rfind("0x", 0) == 0 && all_of(2, "0123456789abcdefABCDEF")) {
-        return true;
-    }
-    if (text.rfind("0b", 0) == 0 && all_of(2, "01")) {
-        return true;
-    }
-    return all_of(0, "0123456789");
-}
-
-// A relocation identifier: letters, digits and underscores that do not read as a number.
+// A relocation identifier: letters, digits and underscores, not starting with a digit.
 std::string RelocId(ByteSource& in)
 {
     static char const alphabet[] = "abxAB_0189";
@@ -44,7 +29,7 @@ std::string RelocId(ByteSource& in)
     for (uint32_t n = in.Below(5) + 1; n > 0; --n) {
         id.push_back(alphabet[in.U8() % (sizeof(alphabet) - 1)]);
     }
-    return IsNumber(id) ? "_" + id : id;
+    return id[0] >= '0' && id[0] <= '9' ? "_" + id : id;
 }
 
 RelocValue* Value(ByteSource& in)

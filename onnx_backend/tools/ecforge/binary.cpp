@@ -44,14 +44,24 @@ std::string const& Binary::GetRelocId(unsigned int idx) const
     return std::next(reloc_table.begin(), static_cast<std::ptrdiff_t>(idx))->first;
 }
 
+std::string const* Binary::RelocIndex::Find(RelocTable const& table, uint32_t offset)
+{
+    if (!built) {
+        for (auto const& entry : table) {
+            for (uint32_t const at : entry.second) {
+                ids.emplace(at, &entry.first);  // keeps the first identifier of an offset
+            }
+        }
+        built = true;
+    }
+    auto const found = ids.find(offset);
+    return found == ids.end() ? nullptr : found->second;
+}
+
 std::string const& Binary::FindRelocId(uint32_t offset) const
 {
-    for (auto const& entry : reloc_table) {
-        if (entry.second.count(offset) != 0) {
-            return entry.first;
-        }
-    }
-    return kNoRelocId;
+    std::string const* const id = reloc_index.Find(reloc_table, offset);
+    return id != nullptr ? *id : kNoRelocId;
 }
 
 uint32_t Binary::AddWord(uint32_t word)
@@ -62,6 +72,7 @@ uint32_t Binary::AddWord(uint32_t word)
 
 void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
+    reloc_index.Drop();
     reloc_table[reloc_id].insert(offset);
 }
 

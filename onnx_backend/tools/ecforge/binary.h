@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace EpochController {
@@ -63,9 +64,37 @@ class Binary {
     void FromFile(std::string const& file_name);
 
   private:
+    // Word offset -> first identifier, in identifier order, whose offsets hold it: decoding asks once
+    // per value word, and a walk through the table each time grows with the square of the program.
+    // Built on the first lookup and dropped whenever the table changes; a copy starts without it,
+    // since it points into the table it was built from.
+    class RelocIndex {
+      public:
+        RelocIndex() = default;
+        RelocIndex(RelocIndex const&) {}
+        RelocIndex& operator=(RelocIndex const&)
+        {
+            Drop();
+            return *this;
+        }
+
+        // Returns the identifier of `offset`, or null.
+        std::string const* Find(RelocTable const& table, uint32_t offset);
+        void Drop()
+        {
+            ids.clear();
+            built = false;
+        }
+
+      private:
+        std::unordered_map<uint32_t, std::string const*> ids;
+        bool built = false;
+    };
+
     std::vector<uint32_t> program;
     RelocTable reloc_table;
     DebugInfo debug_info;
+    mutable RelocIndex reloc_index;
 };
 
 }  // namespace EpochController

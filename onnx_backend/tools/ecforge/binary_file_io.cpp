@@ -1,6 +1,12 @@
 // Binary <-> EC binary file: the file layout writer, the writer chosen by file name, and the raw file reader.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,32 +203,55 @@ void Binary::ToFile(std::string const& file_name, bool remove_header) const
 
 namespace {
 
+// Byte ranges [start, end) of a file, each claimed once.
+class ByteRanges {
+  public:
+    // Claims [start, end); false when it overlaps a range claimed before.
+    bool Claim(uint64_t start, uint64_t end)
+    {
+        auto const next = ranges.lower_bound(start);
+        if (next != ranges.end() && next->first < end) {
+            return false;
+        }
+        if (next != ranges.begin() && std::prev(next)->second > start) {
+            return false;
+        }
+        ranges.emplace_hint(next, start, end);
+        return true;
+    }
+
+  private:
+    std::map<uint64_t, uint64_t> ranges;  // start -> end
+};
+
 // Reads the fields of one raw EC binary file; every read reports success instead of throwing,
 // so that the caller attaches the message of the field it was reading.
 class RawFileReader {
   public:
-    // The whole file is read at once: the reader jumps between sections and strings, and every
-    // jump of a stdio stream drops its buffer and reads it again. It reads to the end instead of
-    // trusting the size a seek reports: a directory reports a size no read delivers, a pipe none.
-    explicit RawFileReader(std::string const& file_name)
+    // Bytes are read as the fields ask for them and kept: the reader jumps between sections and
+    // strings, and every jump of a stdio stream would drop its buffer and read it again. Reading
+    // only what is asked for stops a pipe or a device early (a bad magic after its four bytes) and
+    // keeps memory to what the file holds, never to what a damaged size field claims.
+    explicit RawFileReader(std::string const& file_name) : file(std::fopen(file_name.c_str(), "rb"))
     {
-        FILE* const file = std::fopen(file_name.c_str(), "rb");
-        if (file == nullptr) {
-            return;
+        // The size a regular file reports bounds its strings; a directory reports a size no read
+        // delivers, but then no string is read either.
+        struct stat info {};
+        if (file != nullptr && ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_size > 0) {
+            file_size = static_cast<uint64_t>(info.st_size);
         }
-        open = true;
-        std::size_t constexpr kChunk = std::size_t{1} << 16;
-        for (std::size_t got = kChunk; got == kChunk;) {
-            std::size_t const have = bytes.size();
-            bytes.resize(have + kChunk);
-            got = std::fread(bytes.data() + have, 1, kChunk, file);
-            bytes.resize(have + got);
-        }
-        std::fclose(file);
-        string_bytes_left = bytes.size();
     }
+    ~RawFileReader()
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+    RawFileReader(RawFileReader const&) = delete;
+    RawFileReader& operator=(RawFileReader const&) = delete;
 
-    bool IsOpen() const { return open; }
+    bool IsOpen() const { return file != nullptr; }
 
     // Moves to byte `offset` of the file; as with any stream, a position past the end is
     // accepted and the next read fails.
@@ -240,7 +269,7 @@ class RawFileReader {
 
     bool ReadField(::ECFileEntry& value)
     {
-        if (Available() < EC_FILE_ENTRY_SIZE) {
+        if (!Fill(pos + EC_FILE_ENTRY_SIZE)) {
             pos = bytes.size();
             return false;
         }
@@ -253,6 +282,7 @@ class RawFileReader {
     // `values`; returns the number of complete fields read.
     std::size_t ReadFields(uint64_t count, std::vector<uint32_t>& values)
     {
+        Fill(pos + EC_FILE_ENTRY_SIZE * count);
         uint64_t const available = Available() / EC_FILE_ENTRY_SIZE;
         std::size_t const got = static_cast<std::size_t>(count < available ? count : available);
         values.reserve(values.size() + got);
@@ -273,13 +303,14 @@ class RawFileReader {
     {
         text.clear();
         for (;;) {
-            if (pos >= bytes.size()) {
+            if (!Fill(pos + 1)) {
                 return StringRead::kEnd;
             }
-            if (string_bytes_left == 0) {
+            // A stream tells no size: what was read of it so far stands for it.
+            if (string_bytes_read >= std::max<uint64_t>(file_size, bytes.size())) {
                 return StringRead::kOverlap;
             }
-            --string_bytes_left;
+            ++string_bytes_read;
             uint8_t const c = bytes[static_cast<std::size_t>(pos++)];
             if (c == 0) {
                 return StringRead::kRead;
@@ -289,6 +320,22 @@ class RawFileReader {
     }
 
   private:
+    // Makes the first `end` bytes of the file available, reading on from where the last read stopped;
+    // false when the file ends first.
+    bool Fill(uint64_t end)
+    {
+        std::size_t constexpr kChunk = std::size_t{1} << 20;
+        while (bytes.size() < end && !at_end) {
+            std::size_t const have = bytes.size();
+            std::size_t const want = static_cast<std::size_t>(std::min<uint64_t>(end - have, kChunk));
+            bytes.resize(have + want);
+            std::size_t const got = std::fread(bytes.data() + have, 1, want, file);
+            bytes.resize(have + got);
+            at_end = got < want;
+        }
+        return bytes.size() >= end;
+    }
+
     uint64_t Available() const { return pos < bytes.size() ? bytes.size() - pos : 0; }
 
     ::ECFileEntry FieldAt(std::size_t at) const
@@ -300,10 +347,12 @@ class RawFileReader {
         return value;
     }
 
-    bool open = false;
+    FILE* file;
+    uint64_t file_size = 0;  // 0: unknown
+    bool at_end = false;
     std::vector<uint8_t> bytes;
     uint64_t pos = 0;
-    uint64_t string_bytes_left = 0;
+    uint64_t string_bytes_read = 0;
 };
 
 }  // namespace
@@ -312,6 +361,7 @@ void Binary::FromFile(std::string const& file_name)
 {
     program.clear();
     reloc_table.clear();
+    reloc_index.Drop();
     debug_info.clear();
 
     std::string const in_file = "' binary file";
@@ -371,6 +421,9 @@ void Binary::FromFile(std::string const& file_name)
         if (!file.ReadField(num_ids)) {
             fail("Cannot read relocation table size from");
         }
+        ByteRanges arrays;
+        std::size_t constexpr kNoEntry = SIZE_MAX;
+        std::size_t bad_name = kNoEntry;
         for (std::size_t i = 0; i < num_ids; ++i) {
             ::ECFileEntry name_offset = 0;
             ::ECFileEntry num_offsets = 0;
@@ -395,17 +448,36 @@ void Binary::FromFile(std::string const& file_name)
                 fail_entry("Cannot read identifier of relocation", i, "from");
             }
             check_string(file.ReadString(name), "Cannot read the identifier of relocation", i);
-            if (!file.Seek(uint64_t{reloc_offset} + array_offset)) {
+            if (bad_name == kNoEntry && !StringUtils::IsId(name)) {
+                bad_name = i;
+            }
+            uint64_t const array_start = uint64_t{reloc_offset} + array_offset;
+            if (!file.Seek(array_start)) {
                 fail_entry("Cannot read relocation", i, "from");
             }
             std::vector<uint32_t> offsets;
             if (file.ReadFields(num_offsets, offsets) != num_offsets) {
                 fail_entry("Cannot read offsets of relocation", i, "from");
             }
+            // Each array lies in bytes of its own, so all of them together fit in the file; entries
+            // sharing one long array would otherwise take time and memory that grow with the square
+            // of the file size.
+            if (!arrays.Claim(array_start, array_start + EC_FIELD_POS(uint64_t{num_offsets}))) {
+                throw BaseError("Cannot read offsets of relocation " + std::to_string(i) + " from '" +
+                                file_name + in_file + ": offsets arrays overlap");
+            }
             reloc_table[name] = std::set<uint32_t>(offsets.begin(), offsets.end());
             if (!file.Seek(next_entry)) {
                 fail("Cannot read newx relocation from");
             }
+        }
+        // Assembly text names a symbol by an identifier; any other name would print as other text,
+        // or as other instructions. Checked once the table is read, so that a table damaged in its
+        // structure is reported as such.
+        if (bad_name != kNoEntry) {
+            throw BaseError("Relocation " + std::to_string(bad_name) + " has an invalid identifier in '" +
+                            file_name + in_file +
+                            ": expected letters, digits and '_', not starting with a digit");
         }
     }
 

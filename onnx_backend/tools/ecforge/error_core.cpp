@@ -2,16 +2,44 @@
 #include "error_core.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "fatal_report.h"
 #include "strkit.h"
 
 namespace {
 
-// Tabs become single spaces so that the caret line stays aligned with the shown text.
-std::string ShownLine(std::string const& text, unsigned line)
+// Lines longer than this are shown as a window around the caret, so that a report does not grow
+// with the input.
+std::size_t constexpr kMaxShown = 256;
+std::string const kCut = "...";
+
+// Column at which the window of a long line with the caret at `col` starts.
+std::size_t WindowStart(std::string const& line, std::size_t col)
 {
-    return StringUtils::Replace(StringUtils::GetLine(text, line), "\t", " ", '\0');
+    if (line.size() <= kMaxShown || col < kMaxShown / 2) {
+        return 0;
+    }
+    return std::min(col - kMaxShown / 2, line.size() - kMaxShown);
+}
+
+// Line `line` of `text` as shown from column `start`: at most kMaxShown characters, a cut end
+// marked with "...". Tabs and other control characters become single spaces, so that the caret
+// line stays aligned and the input cannot drive the terminal.
+std::string ShownLine(std::string const& text, unsigned line, std::size_t start)
+{
+    std::string const whole = StringUtils::GetLine(text, line);
+    std::string shown = start > 0 ? kCut : std::string();
+    shown += whole.substr(std::min(start, whole.size()), kMaxShown);
+    if (start + kMaxShown < whole.size()) {
+        shown += kCut;
+    }
+    for (char& c : shown) {
+        if (std::iscntrl(static_cast<unsigned char>(c))) {
+            c = ' ';
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -114,12 +142,14 @@ std::string BaseError::ToString() const
 
     if (!text.empty()) {
         report += "\n";
-        unsigned indent = c;
+        std::string const caret_line = StringUtils::GetLine(text, l);
+        std::size_t const start = WindowStart(caret_line, c);
+        std::size_t indent = c - start + (start > 0 ? kCut.size() : 0);
         if (l == 0) {
-            report += " > " + ShownLine(text, 0) + (lines >= 2 ? " ..." : "") + "\n";
+            report += " > " + ShownLine(text, 0, start) + (lines >= 2 ? " ..." : "") + "\n";
         } else {
-            report += " > " + std::string(l >= 2 ? "... " : "") + ShownLine(text, l - 1) + "\n";
-            report += " > " + std::string(l >= 2 ? "    " : "") + ShownLine(text, l) +
+            report += " > " + std::string(l >= 2 ? "... " : "") + ShownLine(text, l - 1, 0) + "\n";
+            report += " > " + std::string(l >= 2 ? "    " : "") + ShownLine(text, l, start) +
                       (l + 1 < lines ? " ..." : "") + "\n";
             if (l >= 2) {
                 indent += 4;

@@ -86,6 +86,15 @@ RelocValue* RelocValue::FromAsm(SimpleTextParser& parser)
         parser.SetPos(before);
         return new RelocValue(ParseOperand(parser, kValue));
     }
+    // A symbol is an identifier: a mistyped number ("0X10", "0x1G", "12ab") is no symbol.
+    if (!token.empty() && !StringUtils::IsId(token)) {
+        bool const number_like = token[0] >= '0' && token[0] <= '9';
+        parser.ThrowError(
+            number_like ? "Invalid " + std::string(kValue.name) + " " + SimpleTextParser::QuoteInput(token) +
+                              ": Expected an unsigned integer value"
+                        : "Invalid relocation identifier " + SimpleTextParser::QuoteInput(token) +
+                              ": Expected letters, digits and '_'");
+    }
     if (parser.IsFinished()) {
         // A symbol alone at the end of the line is its base address; nothing at all is a missing value.
         uint32_t const value = token.empty() ? ParseOperand(parser, kValue) : 0;

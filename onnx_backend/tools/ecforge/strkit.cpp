@@ -1,6 +1,8 @@
 // StringUtils: stateless text helpers for trimming, lines, numbers, stream lines, identifiers and printing.
 #include "strkit.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <ctype.h>
 
@@ -12,6 +14,27 @@ namespace {
 int Uchar(char c)
 {
     return static_cast<unsigned char>(c);
+}
+
+// Reads one byte. Lines are read byte by byte, and the locking getc does for every byte would
+// halve the speed of reading a listing; no stream here is shared between threads.
+int NextByte(FILE* file)
+{
+    return getc_unlocked(file);
+}
+
+// Tells whether `c`, just read from `file`, ends a line: a line feed, a carriage return, or a
+// carriage return and the line feed that follows it, which is then consumed too.
+bool EndsLine(FILE* file, int c)
+{
+    if (c == '\r') {
+        int const next = NextByte(file);
+        if (next != '\n' && next != EOF) {
+            std::ungetc(next, file);
+        }
+        return true;
+    }
+    return c == '\n';
 }
 
 uint64_t HexDigitValue(char c)
@@ -262,6 +285,22 @@ bool StringUtils::IsDec(std::string const& text)
     return IsAbsDec(text);
 }
 
+bool StringUtils::IsId(std::string const& text)
+{
+    auto const is_letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    if (text.empty() || !is_letter(text[0])) {
+        return false;
+    }
+    for (char const c : text) {
+        if (!is_letter(c) && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int64_t StringUtils::GetBin(std::string const& text)
 {
     std::size_t const start = HasPrefix(text, "0b") ? 2 : 0;
@@ -327,14 +366,14 @@ long StringUtils::MoveToLine(FILE* file, unsigned int line)
 {
     FATAL_IF(file != nullptr, false);
     std::rewind(file);
-    unsigned int feeds = 0;
-    while (feeds < line) {
-        int const c = std::fgetc(file);
+    unsigned int ends = 0;
+    while (ends < line) {
+        int const c = NextByte(file);
         if (c == EOF) {
             return -1;
         }
-        if (c == '\n') {
-            ++feeds;
+        if (EndsLine(file, c)) {
+            ++ends;
         }
     }
     return std::ftell(file);
@@ -347,36 +386,38 @@ std::string StringUtils::ReadNextLine(FILE* file)
 
 std::string StringUtils::ReadNextLine(FILE* file, bool* terminated)
 {
+    return ReadNextLine(file, terminated, false);
+}
+
+// Read byte by byte: a piece read with fgets hides every byte after a NUL, and a carriage return
+// inside a piece could not end the line there.
+std::string StringUtils::ReadNextLine(FILE* file, bool* terminated, bool stop_at_nul)
+{
     FATAL_IF(file != nullptr, false);
     if (terminated != nullptr) {
         *terminated = false;
     }
     std::string line;
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-        std::string piece(buffer);
-        std::size_t const size = piece.size();
-        std::size_t cut = 0;
-        if (size >= 2 && piece[size - 2] == '\r' && piece[size - 1] == '\n') {
-            cut = 2;
-        } else if (size >= 1 && (piece[size - 1] == '\n' || piece[size - 1] == '\r')) {
-            cut = 1;
-        }
-        line.append(piece, 0, size - cut);
-        if (cut != 0) {
-            if (piece[size - 1] == '\r') {
-                // A "\r\n" split across two pieces is one terminator, not an extra empty line.
-                int const next = std::fgetc(file);
-                if (next != '\n' && next != EOF) {
-                    std::ungetc(next, file);
-                }
-            }
+    // Bytes gather in a piece first: appending them one by one to the line costs more than reading them.
+    char piece[256];
+    std::size_t used = 0;
+    for (int c = NextByte(file); c != EOF; c = NextByte(file)) {
+        if (EndsLine(file, c)) {
             if (terminated != nullptr) {
                 *terminated = true;
             }
-            return line;
+            break;
+        }
+        piece[used++] = static_cast<char>(c);
+        if (used == sizeof piece) {
+            line.append(piece, used);
+            used = 0;
+        }
+        if (c == '\0' && stop_at_nul) {
+            break;
         }
     }
+    line.append(piece, used);
     return line;
 }
 
@@ -418,8 +459,14 @@ std::string StringUtils::ReadLine(FILE* file, unsigned int line)
     return ReadNextLine(file);
 }
 
+// A regular file only: it can be read again from its start. Opening a FIFO waits for a writer, and a
+// device such as /dev/zero never ends its first line.
 std::string StringUtils::ReadLine(std::string const& path, unsigned int line)
 {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::string();
+    }
     FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
         return std::string();

@@ -51,6 +51,8 @@ class StringUtils {
     static bool IsAbsDec(std::string const& text);
     // Tells whether the text is decimal digits after one optional sign.
     static bool IsDec(std::string const& text);
+    // Tells whether the text is an identifier: ASCII letters, digits and "_", not starting with a digit.
+    static bool IsId(std::string const& text);
 
     // Converters without validation; results wrap modulo 2^64.
     static int64_t GetBin(std::string const& text);
@@ -62,18 +64,23 @@ class StringUtils {
     // Returns the value of a prefixed binary, signed decimal or prefixed hexadecimal text, else 0.
     static int64_t GetInt(std::string const& text);
 
-    // Positions the stream at the start of line `line`; returns that byte offset, or -1.
+    // Positions the stream at the start of line `line` (lines end with "\r\n", "\n" or "\r"); returns
+    // that byte offset, or -1.
     static long MoveToLine(FILE* file, unsigned int line);
     // Reads the next line of the stream without its terminator ("\r\n", "\n" or "\r").
     static std::string ReadNextLine(FILE* file);
     // The same, and stores in `terminated` (when not null) whether a terminator ended the line.
     static std::string ReadNextLine(FILE* file, bool* terminated);
+    // The same, but with `stop_at_nul` reading stops after a NUL byte, which ends the result: a
+    // reader that refuses NUL bytes thus stops early on a stream of them that has no line end.
+    static std::string ReadNextLine(FILE* file, bool* terminated, bool stop_at_nul);
     // Reads the next logical line, joining lines that end with `line_split` (a negative char
     // means none); stores the number of physical lines read in `count` when not null.
     static std::string ReadNextLine(FILE* file, char line_split, unsigned int* count);
     // Returns line `line` (zero-based) of the stream, or "".
     static std::string ReadLine(FILE* file, unsigned int line);
-    // Returns line `line` (zero-based) of the named file, or "" when it cannot be read.
+    // Returns line `line` (zero-based) of the named file, or "" when it cannot be read or is no
+    // regular file.
     static std::string ReadLine(std::string const& path, unsigned int line);
 
     // Returns a C identifier made from the text.

@@ -168,12 +168,12 @@ unsigned long SimpleTextParser::ParseULong(std::string const& name, unsigned lon
     bool const well_formed =
         StringUtils::IsBin(token, true) || StringUtils::IsAbsDec(token) || StringUtils::IsHex(token, true);
     if (!well_formed || !DigitsWithin(token, base == 10 ? 0 : 2, base, LONG_MAX)) {
-        ThrowError("Invalid " + name + " '" + token + "': Expected an unsigned integer value");
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": Expected an unsigned integer value");
     }
     unsigned long const value = static_cast<unsigned long>(StringUtils::GetUInt(token));
     if (value < min_val || value > max_val) {
-        ThrowError("Invalid " + name + " '" + token +
-                   "': " + GetOutOfRangeErrorMsg(static_cast<long>(min_val), static_cast<long>(max_val)));
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": " +
+                   GetOutOfRangeErrorMsg(static_cast<long>(min_val), static_cast<long>(max_val)));
     }
     return value;
 }
@@ -183,10 +183,11 @@ unsigned SimpleTextParser::ParseUInt(std::string const& name, unsigned min_val, 
     FATAL_IF(min_val <= max_val, false);
     unsigned long const value = ParseULong(name, 0, LONG_MAX);
     if (value > UINT32_MAX) {
-        ThrowError("Invalid " + name + " '" + token + "': Its value is too large");
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": Its value is too large");
     }
     if (value < min_val || value > max_val) {
-        ThrowError("Invalid " + name + " '" + token + "': " + GetOutOfRangeErrorMsg(min_val, max_val));
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": " +
+                   GetOutOfRangeErrorMsg(min_val, max_val));
     }
     return static_cast<unsigned>(value);
 }
@@ -205,17 +206,18 @@ long SimpleTextParser::ParseLong(std::string const& name, long min_val, long max
         ++pos;
     }
     if (!StringUtils::IsDec(token)) {
-        ThrowError("Invalid " + name + " '" + token + "': A signed integer value was expected");
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": A signed integer value was expected");
     }
     bool const negative = token[0] == '-';
     // The magnitude of LONG_MIN is one more than LONG_MAX.
     uint64_t const limit = static_cast<uint64_t>(LONG_MAX) + (negative ? 1u : 0u);
     if (!DigitsWithin(token, negative ? 1 : 0, 10, limit)) {
-        ThrowError("Invalid " + name + " '" + token + "': Its value is too large");
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": Its value is too large");
     }
     long const value = static_cast<long>(StringUtils::GetInt(token));
     if (value < min_val || value > max_val) {
-        ThrowError("Invalid " + name + " '" + token + "': " + GetOutOfRangeErrorMsg(min_val, max_val));
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": " +
+                   GetOutOfRangeErrorMsg(min_val, max_val));
     }
     return value;
 }
@@ -225,10 +227,11 @@ int SimpleTextParser::ParseInt(std::string const& name, int min_val, int max_val
     FATAL_IF(min_val <= max_val, false);
     long const value = ParseLong(name, LONG_MIN, LONG_MAX);
     if (value < INT32_MIN || value > INT32_MAX) {
-        ThrowError("Invalid " + name + " '" + token + "': Its value is too large");
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": Its value is too large");
     }
     if (value < min_val || value > max_val) {
-        ThrowError("Invalid " + name + " '" + token + "': " + GetOutOfRangeErrorMsg(min_val, max_val));
+        ThrowError("Invalid " + name + " " + QuoteInput(token) + ": " +
+                   GetOutOfRangeErrorMsg(min_val, max_val));
     }
     return static_cast<int>(value);
 }
@@ -247,6 +250,15 @@ std::string SimpleTextParser::GetOutOfRangeErrorMsg(long min_val, long max_val)
     return "Allowed values are between " + min_text + " and " + max_text + " included";
 }
 
+std::string SimpleTextParser::QuoteInput(std::string const& text)
+{
+    std::size_t constexpr kMaxQuoted = 80;
+    if (text.size() <= kMaxQuoted) {
+        return "'" + text + "'";
+    }
+    return "'" + text.substr(0, kMaxQuoted) + "...'";
+}
+
 void SimpleTextParser::ThrowError(std::string const& message) const
 {
     BaseError error(message);
@@ -258,7 +270,7 @@ void SimpleTextParser::ThrowError(std::string const& what, std::string const& fo
 {
     std::string message = "Expected " + what;
     if (!found.empty()) {
-        message += " instead of '" + found + "'";
+        message += " instead of " + QuoteInput(found);
     }
     ThrowError(message);
 }
@@ -290,7 +302,7 @@ SimpleTextFileParser::~SimpleTextFileParser()
 std::string SimpleTextFileParser::ReadNextLine()
 {
     bool terminated = false;
-    std::string const line = StringUtils::ReadNextLine(file, &terminated);
+    std::string const line = StringUtils::ReadNextLine(file, &terminated, true);
     // A failed read (a directory, a device error) would otherwise look like an endless run of
     // empty lines, never reaching the end of the file.
     if (std::ferror(file) != 0) {
@@ -311,6 +323,14 @@ bool SimpleTextFileParser::NextLine()
     std::string line;
     for (;;) {
         line = ReadNextLine();
+        // A NUL byte is no text: it would cut the line short wherever a C string is made of it.
+        std::size_t const nul = line.find('\0');
+        if (nul != std::string::npos) {
+            text = line;
+            pos = static_cast<unsigned>(nul);
+            token.clear();
+            ThrowError("Unexpected NUL character");
+        }
         if (!comment.empty()) {
             std::size_t const start = line.find(comment);
             if (start != std::string::npos) {

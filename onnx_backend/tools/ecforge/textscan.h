@@ -43,6 +43,10 @@ class SimpleTextParser {
     long ParseLong(std::string const& name, long min_val, long max_val);
     int ParseInt(std::string const& name, int min_val, int max_val);
 
+    // Returns `text` in single quotes for a message, cut short with "..." past 80 characters so that a
+    // message does not grow with the input.
+    static std::string QuoteInput(std::string const& text);
+
     // Returns the sentence describing the allowed range.
     std::string GetOutOfRangeErrorMsg(long min_val, long max_val);
 
@@ -79,7 +83,7 @@ class SimpleTextFileParser : public SimpleTextParser {
 
     // Makes the next significant line the current text; returns false at the end of the file.
     bool NextLine();
-    // Reads one physical line without its terminator.
+    // Reads one physical line without its terminator; reading stops after a NUL byte.
     std::string ReadNextLine();
 
     // Throws a BaseError with the file, line and column of the cursor, under "Error parsing
@@ -113,6 +117,10 @@ void SimpleTextFileParser::ThrowError(T const& message) const
         unsigned col = 0;
         StringUtils::GetLineAndCol(text, pos, &line, &col);
         error.SetLineAndCol(file_name, line_count + 1 + line - lines, col);
+        // A pipe or a device cannot be read again to show the line: show the line as read.
+        if (error.GetText().empty()) {
+            error.ResetPos(text, pos);
+        }
     }
     error.AddMsg("Error parsing " + description);
     throw error;

@@ -38,7 +38,7 @@ std::vector<PrintRow> const kPrintRows = {
     {"write 3 12 4294967295", "write 3 12 0xffffffff"},
     {"write 3 12 0xABCDEF", "write 3 12 0xabcdef"},
     {"write 3 12 _m1(16)", "write 3 12 _m1(0x10)"},
-    {"write 3 12 12ab(0x1)", "write 3 12 12ab(0x1)"},
+    {"write 3 12 P0_a9(0x1)", "write 3 12 P0_a9(0x1)"},
     {"\twrite\t63   1023\t0x0  ", "write 63 1023 0x0"},
     {"writefield 0 4 [3] 0x1", "writefield 0 4 [3] 0x1"},
     {"writefield 0 4 [3:6] 0xa", "writefield 0 4 [3:6] 0xa"},
@@ -194,6 +194,16 @@ std::vector<ErrorRow> const kErrorRows = {
     {"stop", "Expected an unsigned integer value (label)", 4},
     {"irq -1", "Expected an unsigned integer value (label)", 4},
     {"burstwrite 2 8 0x1 pool 0x2", "Expected '(' instead of '0'", 25},
+    // A relocation symbol is an identifier, so a mistyped number is no symbol.
+    {"write 3 12 0X10", "Invalid value '0X10': Expected an unsigned integer value", 15},
+    {"write 3 12 0x", "Invalid value '0x': Expected an unsigned integer value", 13},
+    {"write 3 12 0x1G", "Invalid value '0x1G': Expected an unsigned integer value", 15},
+    {"write 3 12 12ab(0x1)", "Invalid value '12ab': Expected an unsigned integer value", 15},
+    {"burstwrite 2 8 0x1 9pool", "Invalid value '9pool': Expected an unsigned integer value", 24},
+    {"write 3 12 p\x01ol(0x1)", "Invalid relocation identifier 'p\x01ol': Expected letters, digits and '_'",
+     15},
+    {"write 3 12 p\xc3\xb6ol",
+     "Invalid relocation identifier 'p\xc3\xb6ol': Expected letters, digits and '_'", 16},
 };
 
 TEST(InstrText, ErrorsCarryTheirMessageAndPosition)

@@ -188,7 +188,11 @@ TEST(DamagedFileTest, ExtremeFieldValuesAreRefusedOrReadAsTheySay)
         {16, 0, none, none},
         {16, 0x7FFFFFFF, "Relocation 3 has no offsets in 'F' binary file", none},
         {16, 0xFFFFFFFF, "Relocation 3 has no offsets in 'F' binary file", none},
-        {20, 0, none, none},
+        // a name offset of 0 reads the count N as the name, which is no identifier
+        {20, 0,
+         "Relocation 0 has an invalid identifier in 'F' binary file: expected letters, digits and '_', not "
+         "starting with a digit",
+         none},
         {20, 0x7FFFFFFF, "Cannot read the identifier of relocation 0 from 'F' binary file", none},
         {20, 0xFFFFFFFF, "Cannot read the identifier of relocation 0 from 'F' binary file", none},
         {24, 0, "Relocation 0 has no offsets in 'F' binary file", none},
@@ -197,7 +201,10 @@ TEST(DamagedFileTest, ExtremeFieldValuesAreRefusedOrReadAsTheySay)
         {28, 0, none, none},
         {28, 0x7FFFFFFF, "Cannot read offsets of relocation 0 from 'F' binary file", none},
         {28, 0xFFFFFFFF, "Cannot read offsets of relocation 0 from 'F' binary file", none},
-        {32, 0, none, none},
+        {32, 0,
+         "Relocation 1 has an invalid identifier in 'F' binary file: expected letters, digits and '_', not "
+         "starting with a digit",
+         none},
         {32, 0xFFFFFFFF, "Cannot read the identifier of relocation 1 from 'F' binary file", none},
         {36, 0, "Relocation 1 has no offsets in 'F' binary file", none},
         {36, 0xFFFFFFFF, "Cannot read offsets of relocation 1 from 'F' binary file", none},
@@ -266,8 +273,8 @@ TEST(DamagedFileTest, IdentifiersOrTextsThatOverlapAreRefused)
     };
     // Four relocations named by the suffixes of one 50-byte name: 51 + 50 + 49 bytes outgrow the
     // 144-byte file at the third.
-    WriteBytes(name,
-               file_with({0xECBF0020, 16, 0, 136}, {4, 56, 1, 52, 57, 1, 52, 58, 1, 52, 59, 1, 52, 0}, 50));
+    WriteBytes(name, file_with({0xECBF0020, 16, 0, 136},
+                               {4, 68, 1, 52, 69, 1, 56, 70, 1, 60, 71, 1, 64, 0, 0, 0, 0}, 50));
     std::string decode_message;
     EXPECT_EQ(ReadAndDecode(name, decode_message), "Cannot read the identifier of relocation 2 from '" +
                                                        name + "' binary file: identifiers and texts overlap");
@@ -277,7 +284,7 @@ TEST(DamagedFileTest, IdentifiersOrTextsThatOverlapAreRefused)
               "Cannot read the string associated with debug information 2 from '" + name +
                   "' binary file: identifiers and texts overlap");
     // A name shared by two entries fits easily and reads as the last entry says.
-    WriteBytes(name, file_with({0xECBF0020, 16, 0, 64}, {2, 32, 1, 28, 32, 1, 28, 5}, 3));
+    WriteBytes(name, file_with({0xECBF0020, 16, 0, 64}, {2, 36, 1, 28, 36, 1, 32, 5, 6}, 3));
     EXPECT_EQ(ReadAndDecode(name, decode_message), "");
 }
 

@@ -281,13 +281,14 @@ TEST_F(StringUtilsFileTest, ReadNextLineHandlesTerminatorsAndLongLines)
     std::string const long_line(3000, 'x');
     std::string const path = Write("lines.txt", "a\r\nb\nc\rd\n" + long_line + "\nlast");
     std::vector<std::string> const lines = ReadAll(path);
-    ASSERT_EQ(lines.size(), 5u);
+    // A lone carriage return ends a line wherever it stands, as in GetLines.
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "a");
     EXPECT_EQ(lines[1], "b");
-    // A carriage return inside a read piece is text; only one at the end of a piece ends a line.
-    EXPECT_EQ(lines[2], "c\rd");
-    EXPECT_TRUE(lines[3] == long_line) << "long line of " << lines[3].size() << " characters";
-    EXPECT_EQ(lines[4], "last");
+    EXPECT_EQ(lines[2], "c");
+    EXPECT_EQ(lines[3], "d");
+    EXPECT_TRUE(lines[4] == long_line) << "long line of " << lines[4].size() << " characters";
+    EXPECT_EQ(lines[5], "last");
 
     FILE* file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);

@@ -66,6 +66,14 @@ AsmSource ReadAsmSource(std::string const& text, std::string const& file_name)
         if (line.find_first_not_of(StringUtils::kWhitespace) == std::string::npos) {
             continue;
         }
+        // A NUL byte is no text, as for the library's file reader.
+        std::size_t const nul = line.find('\0');
+        if (nul != std::string::npos) {
+            BaseError error("Unexpected NUL character");
+            error.ResetPos(line, static_cast<unsigned>(nul));
+            error.SetLine(file_name, line_number);
+            throw error;
+        }
         SimpleTextParser parser(line);
         std::unique_ptr<InstrBase> instr;
         try {

@@ -52,6 +52,7 @@ TEST(AsmSourceReaderTest, ErrorsPointAtTheirCulpritWithFileAndLine)
         {"label 0x1\r\nstop", "Expected an unsigned integer value (label)", 1, 4},
         {"writefield 0 4 [3:11] 0x1", "Invalid MSB '11': Allowed values are between 3 and 10 included", 0,
          18},
+        {std::string("label 0x1\rstop 0x1\0\n0", 21), "Unexpected NUL character", 1, 8},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.text);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "blob_header.h"
+#include "ec.h"
 #include "header_file.h"
 #include "error_core.h"
 
@@ -11,7 +12,8 @@ namespace ecscribe {
 
 uint32_t RuntimeSize(uint64_t num_words)
 {
-    return static_cast<uint32_t>((4 * num_words + 15) / 8);
+    uint64_t const section_bytes = EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + num_words);
+    return static_cast<uint32_t>((section_bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t));
 }
 
 blob_info ClassifyRelocations(std::string const& blob_name, EpochController::Binary const& binary,

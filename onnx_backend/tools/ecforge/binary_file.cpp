@@ -234,4 +234,37 @@ void BinaryFile::WriteC(std::string const& array_name, std::string const& qualif
     os.flush();
 }
 
+uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size)
+{
+    auto field = [bytes, size](uint64_t at) {
+        uint32_t value = 0;
+        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE && at + i < size; ++i) {
+            value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+        }
+        return value;
+    };
+    if (size < EC_FILE_ENTRY_SIZE) {
+        return 0;
+    }
+    uint64_t program = 0;
+    uint32_t const magic = field(EC_FIELD_POS(EC_FILE_MAGIC_IDX));
+    if (magic == ECFORGE_BINARY_MAGIC) {
+        if (size < EC_FILE_HEADER_SIZE) {
+            return 0;
+        }
+        program = field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
+        if (program < EC_FILE_HEADER_SIZE || field(EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX)) > program ||
+            field(EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)) > program) {
+            return 0;
+        }
+    } else if (magic != ECFORGE_PROGRAM_MAGIC) {
+        return 0;
+    }
+    uint64_t const words_pos = program + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX);
+    if (words_pos > size) {
+        return 0;
+    }
+    return words_pos + uint64_t{EC_FILE_ENTRY_SIZE} * field(program + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
+}
+
 }  // namespace EpochController

@@ -67,4 +67,9 @@ class BinaryFile {
     uint8_t* pos;                       // next byte to write
 };
 
+// Returns the size in bytes that the EC binary image made of the `size` bytes at `bytes`, or starting
+// with them, states for itself: its program section comes last and ends it. Returns 0 where its fields
+// do not tell it: too few bytes, no magic, or a header whose sections are not in the writer's order.
+uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size);
+
 }  // namespace EpochController

@@ -60,6 +60,11 @@ class CArrayScanner {
 
     std::vector<CArray> ReadAll()
     {
+        // A NUL byte is no text, as for the assembly readers; a C compiler would drop it with a warning.
+        std::size_t const nul = text.find('\0');
+        if (nul != std::string::npos) {
+            Fail("Unexpected NUL character", nul);
+        }
         while (pos < text.size()) {
             std::size_t const line_start = pos;
             std::vector<std::string> words;
@@ -277,36 +282,6 @@ class CArrayScanner {
     std::map<std::string, std::pair<uint64_t, std::size_t>> lengths;
 };
 
-uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t at)
-{
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-        value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    }
-    return value;
-}
-
-// Size in bytes that the image in `bytes` states for itself, or 0 when it states none.
-uint64_t StatedSize(std::vector<uint8_t> const& bytes)
-{
-    if (bytes.size() < EC_FIELD_POS(EC_PROGRAM_WORDS_IDX)) {
-        return 0;
-    }
-    uint64_t program_offset = 0;
-    uint32_t const magic = FieldAt(bytes, 0);
-    if (magic == ECFORGE_BINARY_MAGIC && bytes.size() >= EC_FILE_HEADER_SIZE) {
-        program_offset = FieldAt(bytes, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
-    } else if (magic != ECFORGE_PROGRAM_MAGIC) {
-        return 0;
-    }
-    if (program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > bytes.size()) {
-        return 0;
-    }
-    uint64_t const words =
-        FieldAt(bytes, static_cast<std::size_t>(program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX)));
-    return program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) + EC_FILE_ENTRY_SIZE * words;
-}
-
 }  // namespace
 
 std::vector<CArray> ReadCArrays(std::string const& text, std::string const& file_name)
@@ -325,7 +300,7 @@ std::vector<uint8_t> CArrayImage(std::vector<uint64_t> const& values)
     }
     // SaveC fills the last value of an image of 8k + 4 bytes with four zero bytes.
     std::size_t const half = EC_FILE_ENTRY_SIZE;
-    if (bytes.size() >= 8 && StatedSize(bytes) == bytes.size() - half &&
+    if (bytes.size() >= 8 && StatedImageSize(bytes.data(), bytes.size()) == bytes.size() - half &&
         std::all_of(bytes.end() - static_cast<std::ptrdiff_t>(half), bytes.end(),
                     [](uint8_t b) { return b == 0; })) {
         bytes.resize(bytes.size() - half);

@@ -166,6 +166,36 @@ std::string DisplayName(std::string const& path)
     return path == "-" ? "<stdin>" : path;
 }
 
+namespace {
+
+// Tells whether `content`, the start of a stream, holds all that a reader of it will take, so that
+// an endless device or stream is cut where its reader finishes or stops: an EC binary ends with its
+// program section, and what is no binary is refused by every reader at its first NUL byte.
+// `searched` is where the search for a NUL byte goes on from; it moves to the end of `content`.
+bool HoldsAllThatIsRead(std::string const& content, std::size_t& searched)
+{
+    if (content.size() < EC_FILE_ENTRY_SIZE) {
+        return false;
+    }
+    uint32_t const magic = FieldAt(content.data());
+    if (magic == ECFORGE_BINARY_MAGIC || magic == ECFORGE_PROGRAM_MAGIC) {
+        uint64_t const stated = EpochController::StatedImageSize(
+            reinterpret_cast<uint8_t const*>(content.data()), content.size());
+        if (stated != 0) {
+            return content.size() >= stated;
+        }
+        // A header without a program section is refused as soon as it is read; sections in another
+        // order than the writer's are read to the end of the stream.
+        return magic == ECFORGE_BINARY_MAGIC && content.size() >= EC_FILE_HEADER_SIZE &&
+               FieldAt(content.data() + EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) == 0;
+    }
+    bool const nul = content.find('\0', searched) != std::string::npos;
+    searched = content.size();
+    return nul;
+}
+
+}  // namespace
+
 std::string ReadWholeFile(std::string const& path)
 {
     bool const standard_input = path == "-";
@@ -175,14 +205,19 @@ std::string ReadWholeFile(std::string const& path)
     }
     std::string content;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bool const regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && info.st_size > 0) {
         content.reserve(static_cast<std::size_t>(info.st_size));
     }
+    std::size_t searched = 0;
     static char buffer[1 << 16];
     for (;;) {
         ssize_t const got = ::read(fd, buffer, sizeof(buffer));
         if (got > 0) {
             content.append(buffer, static_cast<std::size_t>(got));
+            if (!regular && HoldsAllThatIsRead(content, searched)) {
+                break;
+            }
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
@@ -210,9 +245,11 @@ InputForm DetectForm(std::string const& content, std::string const& path)
         }
     }
     // Nothing at all is no text: an empty standard input is reported, not read as an empty program.
+    // A text that opens like assembly or C and holds a NUL byte further on is that text, and its reader
+    // reports the NUL byte where it is.
     bool const text = !content.empty() && content.find('\0') == std::string::npos;
     std::size_t const first = content.find_first_not_of(" \t\r\n\f\v");
-    if (text && first != std::string::npos) {
+    if (first != std::string::npos && content[first] != '\0') {
         if (content.compare(first, 2, ";;") == 0) {
             return InputForm::kAssembly;
         }

@@ -23,8 +23,10 @@ enum class InputForm {
 // Returns the name of `path` in messages: "<stdin>" for "-", else the path.
 std::string DisplayName(std::string const& path);
 
-// Returns the bytes of the file `path` ("-": the standard input), read to its end in one pass, so
-// that pipes and FIFOs work; throws a BaseError with the system's reason.
+// Returns the bytes of the file `path` ("-": the standard input), read in one pass, so that pipes and
+// FIFOs work: a regular file whole, a stream as far as its reader will go (an EC binary to the end of
+// its program section, anything else to its end or its first NUL byte). Throws a BaseError with the
+// system's reason.
 std::string ReadWholeFile(std::string const& path);
 
 // Returns the form of `content` read from `path`: binary by its magic, assembly or C by its first

@@ -113,6 +113,8 @@ TEST(CArrayReaderTest, MalformedArraysAreReportedWhereTheyGoWrong)
         {"uint64_t a[4;", "Expected ']' instead of ';'", 0, 12},
         {"const unsigned int a_len = 2;\n\nconst uint64_t a [] =\n{\n  0x1UL\n};\n",
          "Invalid a_len '2': array 'a' holds 1 value", 0, 27},
+        {std::string("const uint64_t a [] = { 0x1 };\n// \0 in a comment\n", 50), "Unexpected NUL character",
+         1, 3},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.text);

@@ -99,6 +99,52 @@ TEST_F(CliInputTest, AStandardInputLongerThanABufferIsReadWhole)
     }
 }
 
+// An endless stream is read as far as its reader goes: a binary to the end of its program section,
+// anything else to its first NUL byte, which no text reader takes. The producer, 300 MB long, is cut
+// off when the tool stops reading.
+TEST_F(CliInputTest, EndlessStreamsAreReadOnlyAsFarAsTheirReaderGoes)
+{
+    ToolOutcome const listed = Sh("ecforge disasm program.bin");
+    ASSERT_EQ(listed.exit_code, 0);
+    EpochController::test::WriteText(shell.File("head.s"), "write 3 12 0x1\n");
+    EpochController::test::WriteText(shell.File("head.c"), "uint64_t a [] = { 1 };\n");
+    struct Row {
+        std::string head;  // what the stream starts with, before endless zeros
+        std::string command;
+        int exit_code;
+        std::string out;
+        std::string err;
+    };
+    std::vector<Row> const rows{
+        {"cat program.bin", "ecforge disasm -", 0, listed.out, ""},
+        {"cat plain.bin", "ecforge disasm -", 0, Text("plain.s"), ""},
+        {"", "ecforge dump -", 1, "", "ecforge: error: Epoch Controller '<stdin>' binary file is invalid\n"},
+        {"cat head.s", "ecforge asm - -o endless.bin", 1, "",
+         "ecforge: <stdin>:2:1: error: Unexpected NUL character\n"},
+        {"cat head.c", "ecforge convert - -O c -o endless.c", 1, "",
+         "ecforge: <stdin>:2:1: error: Unexpected NUL character\n"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.head + " | " + row.command);
+        ToolOutcome const outcome =
+            Sh("bash -c '{ " + row.head + (row.head.empty() ? "" : "; ") +
+               "head -c 300000000 /dev/zero; } | " + row.command +
+               "; status=(${PIPESTATUS[@]}); [ ${status[0]} -ne 0 ] || echo the stream was read to its end; "
+               "exit ${status[1]}'");
+        EXPECT_EQ(outcome.exit_code, row.exit_code);
+        EXPECT_EQ(outcome.out, row.out);
+        // The report quotes the line of the NUL byte below its first line.
+        EXPECT_THAT(outcome.err, ::testing::StartsWith(row.err));
+        EXPECT_EQ(outcome.err.empty(), row.err.empty());
+        EXPECT_FALSE(shell.Exists("endless.bin") || shell.Exists("endless.c"));
+    }
+    for (std::string const device : {"/dev/zero", "/dev/urandom"}) {
+        ToolOutcome const outcome = Sh("ecforge disasm " + device);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.err, "ecforge: error: Epoch Controller '" + device + "' binary file is invalid\n");
+    }
+}
+
 TEST_F(CliInputTest, CArraysConvertBackByteForByte)
 {
     for (std::string const stem : {"program", "plain"}) {

@@ -267,4 +267,10 @@ uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size)
     return words_pos + uint64_t{EC_FILE_ENTRY_SIZE} * field(program + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
 }
 
+uint64_t RuntimeArrayElements(uint64_t num_words)
+{
+    uint64_t const section_bytes = EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + num_words);
+    return (section_bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+}
+
 }  // namespace EpochController

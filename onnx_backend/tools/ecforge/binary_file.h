@@ -72,4 +72,8 @@ class BinaryFile {
 // do not tell it: too few bytes, no magic, or a header whose sections are not in the writer's order.
 uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size);
 
+// Returns the number of 64-bit elements of the runtime array that a relocatable program of `num_words`
+// words is copied into: its program section, rounded up to whole elements.
+uint64_t RuntimeArrayElements(uint64_t num_words);
+
 }  // namespace EpochController

@@ -62,7 +62,8 @@ class HeaderLines {
                 ++first;
             }
             // Array values fill most lines; only lines that open with these characters can matter.
-            if (first < end && (text[first] == '#' || text[first] == 's')) {
+            if (first < end &&
+                (text[first] == '#' || text[first] == 's' || text[first] == 'b' || text[first] == 'i')) {
                 ReadLine(text.substr(first, end - first));
             }
             start = end + 1;
@@ -74,6 +75,9 @@ class HeaderLines {
     {
         static std::string const kDefine = "#define ";
         static std::string const kPrevBases = "static ECAddr ";
+        static std::string const kInitFunction = "bool LL_ZUNO_EC_";
+        static std::string const kInferenceInit = "Inference_Init_";
+        static std::string const kReloc = "if (!ec_reloc(";
         if (line.compare(0, kDefine.size(), kDefine) == 0) {
             std::size_t const name_at = line.find_first_not_of(' ', kDefine.size());
             if (name_at != std::string::npos) {
@@ -83,7 +87,34 @@ class HeaderLines {
             std::string const name = IdentifierAt(line, kPrevBases.size());
             if (Blob* blob = BlobOf(name, kPrevBasesSuffix, nullptr)) {
                 blob->per_inference = true;
+                std::size_t const count_at = kPrevBases.size() + name.size() + 1;
+                if (count_at < line.size() && line[count_at - 1] == '[') {
+                    blob->previous_bases = std::strtoull(line.c_str() + count_at, nullptr, 10);
+                }
             }
+        } else if (line.compare(0, kInitFunction.size(), kInitFunction) == 0) {
+            in_inference_init =
+                line.compare(kInitFunction.size(), kInferenceInit.size(), kInferenceInit) == 0;
+        } else if (line.compare(0, kReloc.size(), kReloc) == 0) {
+            ReadReloc(line);
+        }
+    }
+
+    // "if (!ec_reloc(B_reloc_table_ptr, (ECInstr *)B, B_S_RELOC_IDX, ...": the function it stands in
+    // tells when the relocation is applied.
+    void ReadReloc(std::string const& line)
+    {
+        static std::string const kProgram = "(ECInstr *)";
+        std::size_t const program = line.find(kProgram);
+        std::size_t const index_at =
+            program == std::string::npos ? std::string::npos : line.find(", ", program + kProgram.size());
+        if (index_at == std::string::npos) {
+            return;
+        }
+        std::string symbol;
+        if (Blob* blob = BlobOf(IdentifierAt(line, index_at + 2), kRelocIdxSuffix, &symbol)) {
+            Relocation(*blob, symbol).kind =
+                in_inference_init ? RelocationKind::kPerInference : RelocationKind::kNetworkInit;
         }
     }
 
@@ -138,12 +169,13 @@ class HeaderLines {
             return blob.relocations[known->second];
         }
         by_symbol.emplace(symbol, blob.relocations.size());
-        blob.relocations.push_back(BlobRelocation{symbol, 0, ""});
+        blob.relocations.push_back(BlobRelocation{symbol, 0, "", RelocationKind::kNotApplied});
         return blob.relocations.back();
     }
 
     std::vector<Blob>& blobs;
     std::map<Blob const*, std::map<std::string, std::size_t>> relocations;
+    bool in_inference_init = false;  // the lines read are those of the inference init function
 };
 
 }  // namespace

@@ -8,11 +8,19 @@
 
 namespace EpochController {
 
-// One relocation symbol of a blob, from the header's defines.
+// When the header's init functions apply a relocation.
+enum class RelocationKind {
+    kNotApplied,    // by neither function (the symbol's pool is absolute)
+    kNetworkInit,   // once, by LL_ZUNO_EC_Network_Init_<net>
+    kPerInference,  // before every inference, by LL_ZUNO_EC_Inference_Init_<net>
+};
+
+// One relocation symbol of a blob, from the header's defines and init functions.
 struct BlobRelocation {
     std::string symbol;       // S of B_S_RELOC_IDX
     unsigned index = 0;       // its relocation index
     std::string base_symbol;  // the pool symbol of B_S_BASE_SYMBOL, empty when not defined
+    RelocationKind kind = RelocationKind::kNotApplied;
 };
 
 // One EC program of the header.
@@ -26,6 +34,7 @@ struct Blob {
     std::vector<uint8_t> image;
     uint64_t runtime_words = 0;               // elements of the runtime array B; 0 when there is none
     bool per_inference = false;               // B + "_prev_base_addrs" is declared
+    uint64_t previous_bases = 0;              // elements of B + "_prev_base_addrs"
     std::vector<BlobRelocation> relocations;  // in index order
 
     // Returns the number of program words that the image states, 0 when it is too short to say.

@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "binary_file.h"
 #include "blob_header.h"
-#include "ec.h"
 #include "header_file.h"
 #include "error_core.h"
 
@@ -12,8 +12,7 @@ namespace ecscribe {
 
 uint32_t RuntimeSize(uint64_t num_words)
 {
-    uint64_t const section_bytes = EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + num_words);
-    return static_cast<uint32_t>((section_bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+    return static_cast<uint32_t>(EpochController::RuntimeArrayElements(num_words));
 }
 
 blob_info ClassifyRelocations(std::string const& blob_name, EpochController::Binary const& binary,

@@ -39,6 +39,7 @@ std::unique_ptr<Command> MakeConvertCommand();
 std::unique_ptr<Command> MakeRunCommand();
 std::unique_ptr<Command> MakeDiffCommand();
 std::unique_ptr<Command> MakeBlobsCommand();
+std::unique_ptr<Command> MakeSizeCommand();
 std::unique_ptr<Command> MakeAnnotateCommand();
 std::unique_ptr<Command> MakeCheckCommand();
 

@@ -13,6 +13,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands()
     commands.push_back(MakeRunCommand());
     commands.push_back(MakeDiffCommand());
     commands.push_back(MakeBlobsCommand());
+    commands.push_back(MakeSizeCommand());
     commands.push_back(MakeAnnotateCommand());
     commands.push_back(MakeCheckCommand());
     return commands;

@@ -292,6 +292,11 @@ Input::Input(std::string name, std::vector<uint8_t> blob_image)
 {
 }
 
+Input Input::OfBlob(std::string name, std::vector<uint8_t> image)
+{
+    return Input(std::move(name), std::move(image));
+}
+
 std::vector<Input> Input::EveryBlob(std::string const& path, std::string const& blob)
 {
     std::string content = ReadWholeFile(path);

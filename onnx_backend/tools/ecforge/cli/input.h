@@ -39,9 +39,15 @@ class Input {
     // holds more than one).
     Input(std::string const& path, std::string const& blob);
 
+    // Tells the form of `content`, read from `path`, and takes it in, as the constructor above does.
+    Input(std::string const& path, std::string const& blob, std::string content);
+
     // Reads `path` like the constructor, but a C source without `blob` gives each of its blobs as
     // an input of its own, read from the one text.
     static std::vector<Input> EveryBlob(std::string const& path, std::string const& blob);
+
+    // Returns the blob image `image` of a C source as an input named `name`.
+    static Input OfBlob(std::string name, std::vector<uint8_t> image);
 
     // Returns the name for messages: the path, "<stdin>" for "-", and "(blob)" after a header's name.
     std::string const& GetName() const { return name; }
@@ -62,8 +68,6 @@ class Input {
     unsigned LineOf(uint32_t word_offset) const;
 
   private:
-    // Tells the form of `content`, read from `path`, and takes it in.
-    Input(std::string const& path, std::string const& blob, std::string content);
     // One blob of a C source, named `name`.
     Input(std::string name, std::vector<uint8_t> blob_image);
 

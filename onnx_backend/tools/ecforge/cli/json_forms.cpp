@@ -176,16 +176,66 @@ Json BlobsJson(EpochController::BlobHeader const& header, std::string const& fil
         entry["program_words"] = blob.ProgramWords();
         entry["runtime_words"] = blob.runtime_words;
         entry["per_inference"] = blob.per_inference;
+        entry["previous_bases"] = blob.previous_bases;
         entry["relocations"] = Json::array();
         for (EpochController::BlobRelocation const& relocation : blob.relocations) {
             Json reloc;
             reloc["symbol"] = relocation.symbol;
             reloc["index"] = relocation.index;
             reloc["base_symbol"] = relocation.base_symbol;
+            reloc["kind"] = KindName(relocation.kind);
             entry["relocations"].push_back(std::move(reloc));
         }
         json["blobs"].push_back(std::move(entry));
     }
+    return json;
+}
+
+Json SizeJson(std::vector<ProgramSize> const& sizes)
+{
+    Json json;
+    json["blobs"] = Json::array();
+    std::vector<std::string> const names = ProgramNames(sizes);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        ProgramSize const& size = sizes[i];
+        Json entry;
+        entry["name"] = names[i];
+        entry["file"] = size.file;
+        entry["blob"] = size.blob.empty() ? Json() : Json(size.blob);
+        entry["relocatable"] = size.relocatable;
+        entry["flash_bytes"] = size.flash_bytes;
+        entry["ram_bytes"] = size.RamBytes();
+        entry["runtime_copy_bytes"] = size.runtime_copy_bytes;
+        entry["previous_base_bytes"] = size.previous_base_bytes;
+        entry["words"] = size.words;
+        entry["epochs"] = size.epochs.size();
+        entry["epoch_words"] = Json::array();
+        for (EpochSize const& epoch : size.epochs) {
+            entry["epoch_words"].push_back(
+                Json{{"epoch", epoch.epoch}, {"first_word", epoch.first_word}, {"words", epoch.words}});
+        }
+        entry["relocations"] = Json::array();
+        for (RelocationSize const& relocation : size.relocations) {
+            entry["relocations"].push_back(Json{{"symbol", relocation.symbol},
+                                                {"index", relocation.index},
+                                                {"kind", KindName(relocation.kind)},
+                                                {"words", relocation.words},
+                                                {"base_symbol", relocation.base_symbol}});
+        }
+        json["blobs"].push_back(std::move(entry));
+    }
+    SizeTotals const total = TotalOf(sizes);
+    json["total"] = Json{{"flash_bytes", total.flash_bytes},
+                         {"ram_bytes", total.RamBytes()},
+                         {"runtime_copy_bytes", total.runtime_copy_bytes},
+                         {"previous_base_bytes", total.previous_base_bytes},
+                         {"words", total.words},
+                         {"epochs", total.epochs},
+                         {"relocations", Json{{"all", total.relocations.all},
+                                              {"per_inference", total.relocations.per_inference},
+                                              {"network_init", total.relocations.network_init},
+                                              {"not_applied", total.relocations.not_applied},
+                                              {"unclassified", total.relocations.unclassified}}}};
     return json;
 }
 

@@ -1,5 +1,5 @@
-// The JSON documents of the ecforge tool (run --json, diff --json, blobs --json); their shape is part of the
-// tool's interface and documented in the README.
+// The JSON documents of the ecforge tool (run --json, diff --json, blobs --json, size --json); their shape is
+// part of the tool's interface and documented in the README.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "blob_header_reader.h"
 #include "input.h"
 #include "interpreter.h"
+#include "program_sizes.h"
 #include "semantic_diff.h"
 
 namespace EcforgeCli {
@@ -30,5 +31,8 @@ Json DiffJson(Input const& a, Input const& b, std::vector<EpochController::Seman
 
 // {"file", "blobs": [...]}
 Json BlobsJson(EpochController::BlobHeader const& header, std::string const& file);
+
+// {"blobs": [...], "total": {...}}
+Json SizeJson(std::vector<ProgramSize> const& sizes);
 
 }  // namespace EcforgeCli

@@ -22,7 +22,7 @@ using EpochController::test::ReadText;
 
 std::string TestnetHeader()
 {
-    return ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/blobs/testnet_ecblobs.h");
+    return ReadText(ECFORGE_TESTNET_HEADER);
 }
 
 std::string Messages(BaseError const& error)
@@ -46,14 +46,24 @@ TEST(BlobHeaderReaderTest, ListsEveryBlobWithItsImageRuntimeArrayAndRelocations)
         uint32_t program_words;
         uint64_t runtime_words;
         bool per_inference;
-        std::vector<std::string> symbols;
+        uint64_t previous_bases;
+        std::vector<std::string> symbols;  // each with when it is applied: (I)nference, (N)etwork init
     };
     std::vector<Row> const rows{
-        {"_ec_blob_1", "_ec_blob_1", 34, false, 16, 2, 0, false, {}},
-        {"_ec_blob_3", "_ec_blob_3", 41, false, 84, 19, 0, false, {}},
-        {"_ec_blob_6", "_ec_blob_6_reloc", 50, true, 176, 16, 9, true, {"ACT_INF", "SRAM_INF", "SRAM_NET"}},
-        {"_ec_blob_9", "_ec_blob_9_reloc", 77, true, 104, 6, 4, false, {"SPAN_A", "SRAM_NET"}},
-        {"_ec_blob_12", "_ec_blob_12_reloc", 94, true, 72, 4, 3, false, {"SRAM_NET"}},
+        {"_ec_blob_1", "_ec_blob_1", 34, false, 16, 2, 0, false, 0, {}},
+        {"_ec_blob_3", "_ec_blob_3", 41, false, 84, 19, 0, false, 0, {}},
+        {"_ec_blob_6",
+         "_ec_blob_6_reloc",
+         50,
+         true,
+         176,
+         16,
+         9,
+         true,
+         3,
+         {"ACT_INF I", "SRAM_INF I", "SRAM_NET N"}},
+        {"_ec_blob_9", "_ec_blob_9_reloc", 77, true, 104, 6, 4, false, 0, {"SPAN_A N", "SRAM_NET N"}},
+        {"_ec_blob_12", "_ec_blob_12_reloc", 94, true, 72, 4, 3, false, 0, {"SRAM_NET N"}},
     };
     ASSERT_EQ(header.GetBlobs().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -68,12 +78,17 @@ TEST(BlobHeaderReaderTest, ListsEveryBlobWithItsImageRuntimeArrayAndRelocations)
         EXPECT_EQ(blob.ProgramWords(), row.program_words);
         EXPECT_EQ(blob.runtime_words, row.runtime_words);
         EXPECT_EQ(blob.per_inference, row.per_inference);
+        EXPECT_EQ(blob.previous_bases, row.previous_bases);
         std::vector<std::string> symbols;
         for (std::size_t k = 0; k < blob.relocations.size(); ++k) {
             EXPECT_EQ(blob.relocations[k].index, k);
             EXPECT_EQ(blob.relocations[k].base_symbol,
                       "_mem_pool_" + blob.relocations[k].symbol + "_testnet");
-            symbols.push_back(blob.relocations[k].symbol);
+            EpochController::RelocationKind const kind = blob.relocations[k].kind;
+            symbols.push_back(blob.relocations[k].symbol +
+                              (kind == EpochController::RelocationKind::kPerInference  ? " I"
+                               : kind == EpochController::RelocationKind::kNetworkInit ? " N"
+                                                                                       : " -"));
         }
         EXPECT_EQ(symbols, row.symbols);
     }

@@ -243,7 +243,7 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_EQ(help.exit_code, 0);
     // Every subcommand is listed on one line with what it does.
     for (std::string const sub :
-         {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "annotate", "check"}) {
+         {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "size", "annotate", "check"}) {
         EXPECT_THAT(help.out, ::testing::ContainsRegex("\n  " + sub + " +[A-Z][^\n]+\n"));
     }
     struct Row {
@@ -254,7 +254,7 @@ TEST_F(CliTest, HelpAndVersion)
          {Row{"asm", "--no-header"}, Row{"asm", "--optimize"}, Row{"disasm", "--offsets"},
           Row{"dump", "--headers"}, Row{"dump", "--nibbles"}, Row{"convert", "--output-format"},
           Row{"convert", "--array-name"}, Row{"run", "--json"}, Row{"diff", "--all"}, Row{"blobs", "--json"},
-          Row{"disasm", "--blob"}}) {
+          Row{"disasm", "--blob"}, Row{"size", "--html"}, Row{"size", "--epochs"}}) {
         SCOPED_TRACE(row.sub);
         RunResult const result = Run(row.sub + " --help");
         EXPECT_EQ(result.exit_code, 0);
@@ -270,7 +270,7 @@ TEST_F(CliTest, BashCompletionKnowsEveryOption)
         ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/../../cli/ecforge.bash-completion");
     ASSERT_THAT(completion, HasSubstr("complete -o filenames -F _ecforge ecforge"));
     for (std::string const sub :
-         {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "annotate", "check"}) {
+         {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "size", "annotate", "check"}) {
         SCOPED_TRACE(sub);
         EXPECT_THAT(completion, HasSubstr("\n    " + sub + ") options=\"--help"));
         std::string const help = Run(sub + " --help").out;

@@ -37,11 +37,12 @@ class CliInputTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        for (std::string const name : {"cli/program.s", "cli/plain.s", "cli/bad_operand.s",
-                                       "blobs/testnet_ecblobs.h", "interp_blob.s", "interp_swapped.s"}) {
+        for (std::string const name :
+             {"cli/program.s", "cli/plain.s", "cli/bad_operand.s", "interp_blob.s", "interp_swapped.s"}) {
             EpochController::test::WriteText(shell.File(name.substr(name.find('/') + 1)),
                                              ReadText(Data(name)));
         }
+        EpochController::test::WriteText(shell.File("testnet_ecblobs.h"), ReadText(ECFORGE_TESTNET_HEADER));
         ASSERT_EQ(
             Sh("ecforge asm program.s -o program.bin && ecforge convert program.bin -o program.c").exit_code,
             0);

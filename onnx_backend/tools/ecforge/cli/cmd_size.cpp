@@ -1,0 +1,120 @@
+// `ecforge size`: flash and RAM of the EC programs of blob headers or binaries, per blob and in total,
+// as a table, a JSON document or a self-contained HTML page.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "command.h"
+#include "file_formats.h"
+#include "input.h"
+#include "json_forms.h"
+#include "program_sizes.h"
+#include "size_page.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+std::string SizeText(std::vector<ProgramSize> const& sizes, bool with_epochs)
+{
+    std::vector<std::string> const names = ProgramNames(sizes);
+    std::size_t name_width = 5;
+    for (std::string const& name : names) {
+        name_width = std::max(name_width, name.size());
+    }
+    auto const row = [name_width](std::string const& name, std::vector<std::string> const& cells) {
+        std::string line = fmt::format("{:<{}}", name, name_width);
+        for (std::string const& cell : cells) {
+            line += fmt::format("  {:>8}", cell);
+        }
+        return line + "\n";
+    };
+    // Per-inference and network-init counts are unknown ("-") for a program that no header describes.
+    auto const known = [](uint64_t count, RelocationCounts const& counts) {
+        return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
+    };
+    std::string text = row("Blob", {"Flash", "RAM", "Copy", "Bases", "Words", "Epochs", "Relocs", "Per-inf", "Net-init"});
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        ProgramSize const& size = sizes[i];
+        RelocationCounts const counts = CountRelocations(size);
+        text += row(names[i], {std::to_string(size.flash_bytes), std::to_string(size.RamBytes()),
+                               std::to_string(size.runtime_copy_bytes), std::to_string(size.previous_base_bytes),
+                               std::to_string(size.words), std::to_string(size.epochs.size()),
+                               std::to_string(counts.all), known(counts.per_inference, counts),
+                               known(counts.network_init, counts)});
+    }
+    if (sizes.size() > 1) {
+        SizeTotals const total = TotalOf(sizes);
+        text += row("Total", {std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
+                              std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
+                              std::to_string(total.words), std::to_string(total.epochs),
+                              std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
+                              std::to_string(total.relocations.network_init)});
+    }
+    if (!with_epochs) {
+        return text;
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        text += fmt::format("\nEpochs of {} ({}):\n  {:>10}  {:>10}  {:>7}\n", names[i], sizes[i].epochs.size(),
+                            "Epoch", "First word", "Words");
+        for (EpochSize const& epoch : sizes[i].epochs) {
+            text += fmt::format("  {:>10}  {:>10}  {:>7}\n", epoch.epoch, epoch.first_word, epoch.words);
+        }
+    }
+    return text;
+}
+
+class SizeCommand : public Command {
+  public:
+    CLI::App* Register(CLI::App& app) override
+    {
+        CLI::App* sub = app.add_subcommand(
+            "size", "Show the flash and RAM that the EC programs of blob headers or binaries take");
+        sub->add_option("inputs", inputs,
+                        "Blob headers, EC binaries or assembly files to measure (\"-\": the standard input)")
+            ->required();
+        AddBlobOption(sub, blob);
+        sub->add_flag("--epochs", epochs, "List the words of every epoch of every program");
+        sub->add_flag("--json", json, "Print the sizes as one JSON document");
+        sub->add_option("--html", html, "Also write the sizes as a self-contained HTML page with charts to FILE")
+            ->type_name("FILE");
+        return sub;
+    }
+
+    void Run() override
+    {
+        std::vector<ProgramSize> sizes;
+        bool any_c_source = false;
+        for (std::string const& input : inputs) {
+            std::vector<ProgramSize> measured = SizesOf(input, blob);
+            any_c_source = any_c_source || !measured.front().blob.empty();
+            sizes.insert(sizes.end(), measured.begin(), measured.end());
+        }
+        if (!blob.empty() && !any_c_source) {
+            throw BaseError("--blob " + blob + " chooses a blob of a C source, but no input is one");
+        }
+        if (!html.empty()) {
+            WriteTextOutput(html, SizePage(sizes));
+        }
+        WriteTextOutput("-", json ? SizeJson(sizes).dump(2) + "\n" : SizeText(sizes, epochs));
+    }
+
+  private:
+    std::vector<std::string> inputs;
+    std::string blob;
+    bool epochs = false;
+    bool json = false;
+    std::string html;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeSizeCommand()
+{
+    return std::make_unique<SizeCommand>();
+}
+
+}  // namespace EcforgeCli

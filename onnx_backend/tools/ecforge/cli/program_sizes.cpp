@@ -1,0 +1,193 @@
+// Sizes of EC programs: the images and runtime arrays a blob header declares, or what a binary would
+// need, with the words of every epoch and of every relocation.
+#include "program_sizes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "binary_file.h"
+#include "ec.h"
+#include "input.h"
+#include "instruction_cast.h"
+#include "instructions.h"
+
+namespace EcforgeCli {
+
+namespace {
+
+using EpochController::InstrBase;
+
+// Bytes of the uint64_t array that holds an image of `image_bytes` bytes.
+uint64_t ArrayBytes(uint64_t image_bytes)
+{
+    return (image_bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t) * sizeof(uint64_t);
+}
+
+std::vector<EpochSize> EpochsOf(EpochController::Program const& program)
+{
+    std::vector<EpochSize> epochs;
+    uint32_t offset = 0;
+    for (auto const& instr : program.GetInstructions()) {
+        if (instr->GetOpcode() == InstrBase::OP_LABEL) {
+            EpochSize epoch;
+            epoch.epoch = EpochController::InstrCast<EpochController::InstrLabel>(*instr).GetLabel();
+            epoch.first_word = offset;
+            epochs.push_back(epoch);
+        }
+        offset += instr->GetSize();
+        if (!epochs.empty()) {
+            epochs.back().words = offset - epochs.back().first_word;
+        }
+    }
+    return epochs;
+}
+
+// Measures what the program of `input` holds; the caller fills in what its container declares.
+ProgramSize Measure(Input& input)
+{
+    EpochController::Binary const& binary = input.GetBinary();
+    ProgramSize size;
+    size.file = input.GetName();
+    size.words = static_cast<uint32_t>(binary.GetProgram().size());
+    size.epochs = EpochsOf(input.GetProgram());
+    unsigned index = 0;
+    for (auto const& entry : binary.GetRelocTable()) {
+        RelocationSize relocation;
+        relocation.symbol = entry.first;
+        relocation.index = index++;
+        relocation.words = entry.second.size();
+        size.relocations.push_back(std::move(relocation));
+    }
+    size.relocatable = !size.relocations.empty();
+    size.flash_bytes = ArrayBytes(input.GetImage().size());
+    if (size.relocatable) {
+        size.runtime_copy_bytes = EpochController::RuntimeArrayElements(size.words) * sizeof(uint64_t);
+    }
+    return size;
+}
+
+// Completes `size` with what the header declares for `blob`: its arrays and when its relocations apply.
+void Declared(ProgramSize& size, EpochController::Blob const& blob)
+{
+    size.blob = blob.name;
+    size.relocatable = blob.relocatable;
+    if (blob.runtime_words != 0 || blob.relocatable) {
+        size.runtime_copy_bytes = blob.runtime_words * sizeof(uint64_t);
+    }
+    size.previous_base_bytes = blob.previous_bases * sizeof(ECAddr);
+    for (RelocationSize& relocation : size.relocations) {
+        for (EpochController::BlobRelocation const& declared : blob.relocations) {
+            if (declared.symbol == relocation.symbol) {
+                relocation.kind = declared.kind;
+                relocation.base_symbol = declared.base_symbol;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<ProgramSize> SizesOf(std::string const& path, std::string const& blob)
+{
+    std::string content = ReadWholeFile(path);
+    std::string const name = DisplayName(path);
+    std::vector<ProgramSize> sizes;
+    if (DetectForm(content, path) != InputForm::kCSource) {
+        Input input(path, blob, std::move(content));
+        sizes.push_back(Measure(input));
+        return sizes;
+    }
+    EpochController::BlobHeader const header(content, name);
+    std::vector<EpochController::Blob const*> chosen;
+    if (blob.empty()) {
+        for (EpochController::Blob const& each : header.GetBlobs()) {
+            chosen.push_back(&each);
+        }
+    } else {
+        chosen.push_back(&header.Find(blob));
+    }
+    for (EpochController::Blob const* each : chosen) {
+        Input input = Input::OfBlob(
+            header.GetBlobs().size() > 1 ? name + "(" + each->name + ")" : name, each->image);
+        sizes.push_back(Measure(input));
+        sizes.back().file = name;
+        Declared(sizes.back(), *each);
+    }
+    return sizes;
+}
+
+RelocationCounts CountRelocations(ProgramSize const& size)
+{
+    RelocationCounts counts;
+    for (RelocationSize const& relocation : size.relocations) {
+        ++counts.all;
+        if (!relocation.kind) {
+            ++counts.unclassified;
+            continue;
+        }
+        switch (*relocation.kind) {
+        case EpochController::RelocationKind::kPerInference:
+            ++counts.per_inference;
+            break;
+        case EpochController::RelocationKind::kNetworkInit:
+            ++counts.network_init;
+            break;
+        case EpochController::RelocationKind::kNotApplied:
+            ++counts.not_applied;
+            break;
+        }
+    }
+    return counts;
+}
+
+SizeTotals TotalOf(std::vector<ProgramSize> const& sizes)
+{
+    SizeTotals total;
+    for (ProgramSize const& size : sizes) {
+        total.flash_bytes += size.flash_bytes;
+        total.runtime_copy_bytes += size.runtime_copy_bytes;
+        total.previous_base_bytes += size.previous_base_bytes;
+        total.words += size.words;
+        total.epochs += size.epochs.size();
+        RelocationCounts const counts = CountRelocations(size);
+        total.relocations.all += counts.all;
+        total.relocations.per_inference += counts.per_inference;
+        total.relocations.network_init += counts.network_init;
+        total.relocations.not_applied += counts.not_applied;
+        total.relocations.unclassified += counts.unclassified;
+    }
+    return total;
+}
+
+std::vector<std::string> ProgramNames(std::vector<ProgramSize> const& sizes)
+{
+    bool const one_file = std::all_of(sizes.begin(), sizes.end(),
+                                      [&](ProgramSize const& size) { return size.file == sizes.front().file; });
+    std::vector<std::string> names;
+    for (ProgramSize const& size : sizes) {
+        if (size.blob.empty()) {
+            names.push_back(size.file);
+        } else {
+            names.push_back(one_file ? size.blob : size.file + "(" + size.blob + ")");
+        }
+    }
+    return names;
+}
+
+std::string KindName(std::optional<EpochController::RelocationKind> kind)
+{
+    if (!kind) {
+        return "unclassified";
+    }
+    switch (*kind) {
+    case EpochController::RelocationKind::kPerInference:
+        return "per_inference";
+    case EpochController::RelocationKind::kNetworkInit:
+        return "network_init";
+    case EpochController::RelocationKind::kNotApplied:
+        break;
+    }
+    return "not_applied";
+}
+
+}  // namespace EcforgeCli

@@ -19,8 +19,9 @@ install: build
 # Builds the example network's trace program, runs it in its work directory and summarises the blobs.
 run: bootstrap
 	cmake --preset host
-	cmake --build --preset host --target run_face_detection
-	@python3 scripts/ec_blob_summary.py build/host/tracer_workspace/working_dir/run/face_detection face_detection
+	cmake --build --preset host --target run_face_detection ecforge_cli
+	@python3 scripts/ec_blob_summary.py --ecforge build/host/onnx_backend/tools/ecforge/cli/ecforge \
+	  build/host/tracer_workspace/working_dir/run/face_detection face_detection
 
 check-host: bootstrap
 	cmake --preset host

@@ -1,87 +1,41 @@
 #!/usr/bin/env python3
-"""Prints where a network's blob header and listings are, with per-blob instruction, word and relocation counts."""
+"""Prints where a network's blob header and listings are, with per-blob instruction counts of the listings and
+the words, sizes and relocations that `ecforge size` reads from the header."""
 
 import argparse
+import json
 import os
 import pathlib
-import re
+import shutil
+import subprocess
 import sys
 
-import ec_format
-
-EC = ec_format.load()
 # The recorder writes these lines last; a header without them is the remains of a run that stopped.
 HEADER_END = "#ifdef __cplusplus\n}\n#endif\n\n"
-ARRAY_START = re.compile(r"^static const uint64_t (\w+) \[\] =$")
-RELOC_DEFINE = re.compile(r"^#define (\w+)_RELOC_IDX (\d+) ")
-INFERENCE_RELOC = re.compile(r"ec_reloc\((\w+)_reloc_table_ptr, \(ECInstr \*\)\w+, (\w+)_RELOC_IDX")
+# The tool as the host build places it, when it is not on the PATH.
+BUILT_ECFORGE = pathlib.Path(__file__).resolve().parent.parent / "build/host/onnx_backend/tools/ecforge/cli/ecforge"
+KIND_TEXT = {"per_inference": "per inference", "network_init": "network init", "not_applied": "not applied",
+             "unclassified": "unclassified"}
 
 
 class SummaryError(Exception):
     pass
 
 
-def read_arrays(header_text):
-    """Returns {array name: [64-bit elements]} of the header's constant arrays."""
-    arrays = {}
-    name = None
-    for line in header_text.splitlines():
-        match = ARRAY_START.match(line)
-        if match:
-            name = match.group(1)
-            arrays[name] = []
-        elif name is not None:
-            if line.startswith("};"):
-                name = None
-            else:
-                arrays[name] += [int(value, 16) for value in re.findall(r"0x([0-9a-f]+)UL", line)]
-    return arrays
-
-
-def program_words(elements):
-    """Number of program words of an EC image: the size word of its program section."""
-    fields = []
-    for element in elements:
-        fields += [element & 0xFFFFFFFF, element >> 32]
-    start = ec_format.program_section_start(fields, EC)
-    size_at = start + EC["EC_PROGRAM_SIZE_IDX"]
-    if size_at >= len(fields) or fields[start + EC["EC_PROGRAM_MAGIC_IDX"]] != EC["ECFORGE_PROGRAM_MAGIC"]:
-        raise SummaryError("EC image without a program section")
-    return fields[size_at]
-
-
-def relocations(header_text, blobs):
-    """Returns {blob: [(symbol, kind)]} from the defines and the two init functions."""
-    symbols = {blob: [] for blob in blobs}
-    inference_part = header_text.split("bool LL_ZUNO_EC_Inference_Init_", 1)
-    per_inference = set()
-    if len(inference_part) == 2:
-        for blob, define in INFERENCE_RELOC.findall(inference_part[1]):
-            per_inference.add(define)
-    for line in header_text.splitlines():
-        match = RELOC_DEFINE.match(line)
-        if not match:
-            continue
-        define = match.group(1)
-        blob = next((b for b in sorted(blobs, key=len, reverse=True) if define.startswith(b + "_")), None)
-        if blob is None:
-            raise SummaryError(f"relocation define {define} of no known blob")
-        kind = "per inference" if define in per_inference else "network init"
-        symbols[blob].append((define[len(blob) + 1:], kind))
-    return symbols
+def blob_sizes(ecforge, header):
+    """Returns the `ecforge size --json` document of the header."""
+    try:
+        run = subprocess.run([ecforge, "size", "--json", str(header)], capture_output=True, text=True)
+    except OSError as error:
+        raise SummaryError(f"cannot run {ecforge}: {error.strerror}") from error
+    if run.returncode != 0:
+        raise SummaryError(f"ecforge size failed on {header}:\n{run.stderr.rstrip()}")
+    return json.loads(run.stdout)
 
 
 def count_listing(path):
-    """Instructions (lines that are not comments) and labels of an EC assembly listing."""
-    instructions = labels = 0
-    for line in path.read_text().splitlines():
-        text = line.strip()
-        if not text or text.startswith(";"):
-            continue
-        instructions += 1
-        if text.startswith("label "):
-            labels += 1
-    return instructions, labels
+    """Instructions (lines that are not comments) of an EC assembly listing."""
+    return sum(1 for line in path.read_text().splitlines() if line.strip() and not line.strip().startswith(";"))
 
 
 def display(path):
@@ -91,7 +45,7 @@ def display(path):
         return str(path)
 
 
-def summarise(work_dir, network):
+def summarise(work_dir, network, ecforge):
     header = work_dir / f"{network}_ecblobs.h"
     if not header.is_file():
         raise SummaryError(f"no header {header}: run the trace program of {network} first")
@@ -99,33 +53,36 @@ def summarise(work_dir, network):
     if not text.endswith(HEADER_END) or f"bool LL_ZUNO_EC_Inference_Init_{network}(void)" not in text:
         raise SummaryError(f"header {header} is incomplete: the trace program of {network} "
                            "stopped before writing its end")
-    arrays = read_arrays(text)
-    blobs = [name[:-len("_reloc")] if name.endswith("_reloc") else name for name in arrays]
-    relocs = relocations(text, blobs)
+    sizes = blob_sizes(ecforge, header)
+    blobs = [blob["blob"] for blob in sizes["blobs"]]
     rows = []
-    for blob, elements in zip(blobs, arrays.values()):
-        recorded, epochs = count_listing(work_dir / f"debug_{blob}_initial.s")
-        optimised, _ = count_listing(work_dir / f"debug_{blob}.s")
-        symbols = ", ".join(f"{symbol} ({kind})" for symbol, kind in relocs[blob]) or "none"
-        rows.append((blob, str(epochs), str(recorded), str(optimised), str(program_words(elements)), symbols))
+    for blob in sizes["blobs"]:
+        name = blob["blob"]
+        recorded = count_listing(work_dir / f"debug_{name}_initial.s")
+        optimised = count_listing(work_dir / f"debug_{name}.s")
+        symbols = ", ".join(f"{reloc['symbol']} ({KIND_TEXT[reloc['kind']]})" for reloc in blob["relocations"])
+        rows.append((name, str(blob["epochs"]), str(recorded), str(optimised), str(blob["words"]),
+                     str(blob["flash_bytes"]), str(blob["ram_bytes"]), symbols or "none"))
 
     lines = [f"{network}: {len(blobs)} blobs recorded",
              f"  header    {display(header)}",
              f"  listings  {display(work_dir)}/debug_<blob>_initial.s (as recorded) and "
              f"debug_<blob>.s (optimised), {2 * len(blobs)} files",
              ""]
-    titles = ("blob", "epochs", "recorded", "optimised", "words", "relocations")
-    totals = ("total", *(str(sum(int(row[i]) for row in rows)) for i in range(1, 5)),
-              f"{sum(1 for row in rows if row[5] != 'none')} relocatable blobs")
-    widths = [max(len(row[i]) for row in [titles, *rows, totals]) for i in range(5)]
+    titles = ("blob", "epochs", "recorded", "optimised", "words", "flash", "RAM", "relocations")
+    totals = ("total", *(str(sum(int(row[i]) for row in rows)) for i in range(1, 7)),
+              f"{sum(1 for row in rows if row[7] != 'none')} relocatable blobs")
+    widths = [max(len(row[i]) for row in [titles, *rows, totals]) for i in range(7)]
 
     def format_row(row):
-        cells = [row[0].ljust(widths[0])] + [row[i].rjust(widths[i]) for i in range(1, 5)] + [row[5]]
+        cells = [row[0].ljust(widths[0])] + [row[i].rjust(widths[i]) for i in range(1, 7)] + [row[7]]
         return "  " + "  ".join(cells)
 
     lines += [format_row(titles), *(format_row(row) for row in rows), format_row(totals), "",
               "  recorded: instructions recorded (labels, writes, field writes, polls, IRQ);",
-              "  optimised: instructions after burst folding; words: 32-bit EC program words."]
+              "  optimised: instructions after burst folding; words: 32-bit EC program words;",
+              "  flash: bytes of the constant images; RAM: bytes of the runtime copies and previous bases;",
+              "  `ecforge size <header> --epochs --html sizes.html` shows every epoch and draws the charts."]
     return "\n".join(lines)
 
 
@@ -133,9 +90,11 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("work_dir", type=pathlib.Path, help="directory the trace program ran in")
     parser.add_argument("network", help="network name")
+    parser.add_argument("--ecforge", help="the ecforge tool (default: on the PATH, else the host build's)")
     args = parser.parse_args(argv)
+    ecforge = args.ecforge or shutil.which("ecforge") or str(BUILT_ECFORGE)
     try:
-        print(summarise(args.work_dir, args.network))
+        print(summarise(args.work_dir, args.network, ecforge))
     except (SummaryError, OSError) as error:
         print(f"ec_blob_summary.py: {error}", file=sys.stderr)
         return 1

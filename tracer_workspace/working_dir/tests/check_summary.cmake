@@ -1,10 +1,10 @@
 # Runs the blob summary on the golden runs of both example networks and compares it with the
 # expected text; a directory without a header, or with an incomplete one, is an error with exit status 1.
-#   cmake -DPYTHON=<python3> -DSUMMARY=<ec_blob_summary.py> -DGOLDEN_DIR=<dir> -DWORK_DIR=<dir>
-#         -P check_summary.cmake
+#   cmake -DPYTHON=<python3> -DSUMMARY=<ec_blob_summary.py> -DECFORGE=<ecforge tool> -DGOLDEN_DIR=<dir>
+#         -DWORK_DIR=<dir> -P check_summary.cmake
 
 foreach(net face_detection keyword_spotting)
-  execute_process(COMMAND ${PYTHON} ${SUMMARY} ${net} ${net} WORKING_DIRECTORY ${GOLDEN_DIR}
+  execute_process(COMMAND ${PYTHON} ${SUMMARY} --ecforge ${ECFORGE} ${net} ${net} WORKING_DIRECTORY ${GOLDEN_DIR}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "summary of ${net} failed (${status}):\n${out}${err}")
@@ -15,7 +15,7 @@ foreach(net face_detection keyword_spotting)
   endif()
 endforeach()
 
-execute_process(COMMAND ${PYTHON} ${SUMMARY} no_such_dir face_detection WORKING_DIRECTORY ${GOLDEN_DIR}
+execute_process(COMMAND ${PYTHON} ${SUMMARY} --ecforge ${ECFORGE} no_such_dir face_detection WORKING_DIRECTORY ${GOLDEN_DIR}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 1 OR NOT err MATCHES "^ec_blob_summary.py: no header no_such_dir/face_detection_ecblobs.h: run the trace program of face_detection first\n$")
   message(FATAL_ERROR "missing header: status ${status}, stderr:\n${err}")
@@ -36,7 +36,7 @@ foreach(cut empty prologue without_closing)
   set(dir ${WORK_DIR}/${cut})
   file(REMOVE_RECURSE ${dir})
   file(WRITE ${dir}/face_detection_ecblobs.h "${text}")
-  execute_process(COMMAND ${PYTHON} ${SUMMARY} ${dir} face_detection
+  execute_process(COMMAND ${PYTHON} ${SUMMARY} --ecforge ${ECFORGE} ${dir} face_detection
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "ec_blob_summary.py: header ${dir}/face_detection_ecblobs.h is incomplete: the trace program of face_detection stopped before writing its end\n")
     message(FATAL_ERROR "${cut} header: status ${status}, stdout:\n${out}stderr:\n${err}")

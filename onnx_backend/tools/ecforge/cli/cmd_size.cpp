@@ -36,30 +36,32 @@ std::string SizeText(std::vector<ProgramSize> const& sizes, bool with_epochs)
     auto const known = [](uint64_t count, RelocationCounts const& counts) {
         return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
     };
-    std::string text = row("Blob", {"Flash", "RAM", "Copy", "Bases", "Words", "Epochs", "Relocs", "Per-inf", "Net-init"});
+    std::string text =
+        row("Blob", {"Flash", "RAM", "Copy", "Bases", "Words", "Epochs", "Relocs", "Per-inf", "Net-init"});
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         ProgramSize const& size = sizes[i];
         RelocationCounts const counts = CountRelocations(size);
         text += row(names[i], {std::to_string(size.flash_bytes), std::to_string(size.RamBytes()),
-                               std::to_string(size.runtime_copy_bytes), std::to_string(size.previous_base_bytes),
-                               std::to_string(size.words), std::to_string(size.epochs.size()),
-                               std::to_string(counts.all), known(counts.per_inference, counts),
-                               known(counts.network_init, counts)});
+                               std::to_string(size.runtime_copy_bytes),
+                               std::to_string(size.previous_base_bytes), std::to_string(size.words),
+                               std::to_string(size.epochs.size()), std::to_string(counts.all),
+                               known(counts.per_inference, counts), known(counts.network_init, counts)});
     }
     if (sizes.size() > 1) {
         SizeTotals const total = TotalOf(sizes);
-        text += row("Total", {std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
-                              std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
-                              std::to_string(total.words), std::to_string(total.epochs),
-                              std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
-                              std::to_string(total.relocations.network_init)});
+        text += row("Total",
+                    {std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
+                     std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
+                     std::to_string(total.words), std::to_string(total.epochs),
+                     std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
+                     std::to_string(total.relocations.network_init)});
     }
     if (!with_epochs) {
         return text;
     }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        text += fmt::format("\nEpochs of {} ({}):\n  {:>10}  {:>10}  {:>7}\n", names[i], sizes[i].epochs.size(),
-                            "Epoch", "First word", "Words");
+        text += fmt::format("\nEpochs of {} ({}):\n  {:>10}  {:>10}  {:>7}\n", names[i],
+                            sizes[i].epochs.size(), "Epoch", "First word", "Words");
         for (EpochSize const& epoch : sizes[i].epochs) {
             text += fmt::format("  {:>10}  {:>10}  {:>7}\n", epoch.epoch, epoch.first_word, epoch.words);
         }
@@ -79,7 +81,8 @@ class SizeCommand : public Command {
         AddBlobOption(sub, blob);
         sub->add_flag("--epochs", epochs, "List the words of every epoch of every program");
         sub->add_flag("--json", json, "Print the sizes as one JSON document");
-        sub->add_option("--html", html, "Also write the sizes as a self-contained HTML page with charts to FILE")
+        sub->add_option("--html", html,
+                        "Also write the sizes as a self-contained HTML page with charts to FILE")
             ->type_name("FILE");
         return sub;
     }

@@ -107,8 +107,8 @@ std::vector<ProgramSize> SizesOf(std::string const& path, std::string const& blo
         chosen.push_back(&header.Find(blob));
     }
     for (EpochController::Blob const* each : chosen) {
-        Input input = Input::OfBlob(
-            header.GetBlobs().size() > 1 ? name + "(" + each->name + ")" : name, each->image);
+        Input input =
+            Input::OfBlob(header.GetBlobs().size() > 1 ? name + "(" + each->name + ")" : name, each->image);
         sizes.push_back(Measure(input));
         sizes.back().file = name;
         Declared(sizes.back(), *each);
@@ -161,8 +161,8 @@ SizeTotals TotalOf(std::vector<ProgramSize> const& sizes)
 
 std::vector<std::string> ProgramNames(std::vector<ProgramSize> const& sizes)
 {
-    bool const one_file = std::all_of(sizes.begin(), sizes.end(),
-                                      [&](ProgramSize const& size) { return size.file == sizes.front().file; });
+    bool const one_file = std::all_of(
+        sizes.begin(), sizes.end(), [&](ProgramSize const& size) { return size.file == sizes.front().file; });
     std::vector<std::string> names;
     for (ProgramSize const& size : sizes) {
         if (size.blob.empty()) {

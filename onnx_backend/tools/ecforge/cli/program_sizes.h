@@ -20,9 +20,9 @@ struct EpochSize {
 
 struct RelocationSize {
     std::string symbol;
-    unsigned index = 0;        // position in the relocation table
-    uint64_t words = 0;        // program words it relocates
-    std::string base_symbol;   // the pool symbol of a blob header, else empty
+    unsigned index = 0;       // position in the relocation table
+    uint64_t words = 0;       // program words it relocates
+    std::string base_symbol;  // the pool symbol of a blob header, else empty
     // When a blob header applies it; a binary on its own does not say.
     std::optional<EpochController::RelocationKind> kind;
 };
@@ -35,7 +35,7 @@ struct ProgramSize {
     uint64_t runtime_copy_bytes = 0;   // the runtime array a relocatable program is copied into
     uint64_t previous_base_bytes = 0;  // the previous bases of per-inference relocations
     uint32_t words = 0;
-    std::vector<EpochSize> epochs;  // in program order; words before the first label belong to none
+    std::vector<EpochSize> epochs;            // in program order; words before the first label belong to none
     std::vector<RelocationSize> relocations;  // in table order
 
     uint64_t RamBytes() const { return runtime_copy_bytes + previous_base_bytes; }

@@ -11,7 +11,7 @@ namespace EcforgeCli {
 
 namespace {
 
-constexpr unsigned kBarsWidth = 560;       // pixels of the longest bar of the flash and RAM chart
+constexpr unsigned kBarsWidth = 560;  // pixels of the longest bar of the flash and RAM chart
 constexpr unsigned kBarHeight = 14;
 constexpr unsigned kEpochChartWidth = 880;
 constexpr unsigned kEpochChartHeight = 120;
@@ -51,9 +51,9 @@ std::string Cells(char const* tag, std::vector<std::string> const& cells)
 
 std::string SummaryTable(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names)
 {
-    std::string html = "<table>\n" + Cells("th", {"Blob", "Flash bytes", "RAM bytes", "Runtime copy",
-                                                   "Previous bases", "Words", "Epochs", "Relocations",
-                                                   "Per inference", "Network init"});
+    std::string html =
+        "<table>\n" + Cells("th", {"Blob", "Flash bytes", "RAM bytes", "Runtime copy", "Previous bases",
+                                   "Words", "Epochs", "Relocations", "Per inference", "Network init"});
     auto const known = [](uint64_t count, RelocationCounts const& counts) {
         return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
     };
@@ -61,17 +61,18 @@ std::string SummaryTable(std::vector<ProgramSize> const& sizes, std::vector<std:
         ProgramSize const& size = sizes[i];
         RelocationCounts const counts = CountRelocations(size);
         html += Cells("td", {names[i], std::to_string(size.flash_bytes), std::to_string(size.RamBytes()),
-                             std::to_string(size.runtime_copy_bytes), std::to_string(size.previous_base_bytes),
-                             std::to_string(size.words), std::to_string(size.epochs.size()),
-                             std::to_string(counts.all), known(counts.per_inference, counts),
-                             known(counts.network_init, counts)});
+                             std::to_string(size.runtime_copy_bytes),
+                             std::to_string(size.previous_base_bytes), std::to_string(size.words),
+                             std::to_string(size.epochs.size()), std::to_string(counts.all),
+                             known(counts.per_inference, counts), known(counts.network_init, counts)});
     }
     SizeTotals const total = TotalOf(sizes);
-    html += Cells("th", {"Total", std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
-                         std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
-                         std::to_string(total.words), std::to_string(total.epochs),
-                         std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
-                         std::to_string(total.relocations.network_init)});
+    html +=
+        Cells("th", {"Total", std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
+                     std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
+                     std::to_string(total.words), std::to_string(total.epochs),
+                     std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
+                     std::to_string(total.relocations.network_init)});
     return html + "</table>\n";
 }
 
@@ -100,18 +101,21 @@ std::string MemoryChart(std::vector<ProgramSize> const& sizes, std::vector<std::
             char const* colour;
             char const* what;
         };
-        Bar const bars[] = {{sizes[i].flash_bytes, kFlashColour, "flash"}, {sizes[i].RamBytes(), kRamColour, "RAM"}};
+        Bar const bars[] = {{sizes[i].flash_bytes, kFlashColour, "flash"},
+                            {sizes[i].RamBytes(), kRamColour, "RAM"}};
         for (unsigned b = 0; b < 2; ++b) {
             unsigned const y = top + b * kBarHeight;
             // A program of a few bytes still shows a bar.
             unsigned const length =
-                bars[b].bytes == 0 ? 0 : std::max(1u, static_cast<unsigned>(bars[b].bytes * kBarsWidth / largest));
+                bars[b].bytes == 0
+                    ? 0
+                    : std::max(1u, static_cast<unsigned>(bars[b].bytes * kBarsWidth / largest));
             svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}: {} "
                                "bytes of {}</title></rect>\n",
                                label_width, y, length, kBarHeight - 2, bars[b].colour, Escaped(names[i]),
                                bars[b].bytes, bars[b].what);
-            svg += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", label_width + length + 6, y + kBarHeight - 3,
-                               bars[b].bytes);
+            svg += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", label_width + length + 6,
+                               y + kBarHeight - 3, bars[b].bytes);
         }
     }
     return svg + "</svg>\n";
@@ -137,10 +141,11 @@ std::string EpochChart(ProgramSize const& size, std::string const& name)
     for (std::size_t i = 0; i < size.epochs.size(); ++i) {
         EpochSize const& epoch = size.epochs[i];
         double const height = std::max(1.0, static_cast<double>(epoch.words) * kEpochChartHeight / largest);
-        svg += fmt::format("<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" fill=\"{}\"><title>"
-                           "epoch {}: {} words from word {}</title></rect>\n",
-                           axis + step * static_cast<double>(i), kEpochChartHeight - height, bar, height,
-                           kEpochColour, epoch.epoch, epoch.words, epoch.first_word);
+        svg += fmt::format(
+            "<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" fill=\"{}\"><title>"
+            "epoch {}: {} words from word {}</title></rect>\n",
+            axis + step * static_cast<double>(i), kEpochChartHeight - height, bar, height, kEpochColour,
+            epoch.epoch, epoch.words, epoch.first_word);
     }
     if (!size.epochs.empty()) {
         svg += fmt::format("<text x=\"{}\" y=\"{}\">epoch {}</text>\n", axis, kEpochChartHeight + 16,
@@ -197,9 +202,10 @@ std::string SizePage(std::vector<ProgramSize> const& sizes)
             "is copied into, and the previous bases of its per-inference relocations. Sizes in bytes; "
             "words are 32-bit program words.</p>\n";
     html += SummaryTable(sizes, names);
-    html += fmt::format("<h2>Flash and RAM per blob</h2>\n<p><span class=\"key\" style=\"background: {}\"></span>"
-                        "flash<span class=\"key\" style=\"background: {}\"></span>RAM</p>\n",
-                        kFlashColour, kRamColour);
+    html +=
+        fmt::format("<h2>Flash and RAM per blob</h2>\n<p><span class=\"key\" style=\"background: {}\"></span>"
+                    "flash<span class=\"key\" style=\"background: {}\"></span>RAM</p>\n",
+                    kFlashColour, kRamColour);
     html += MemoryChart(sizes, names);
     html += "<h2>Words per epoch</h2>\n";
     for (std::size_t i = 0; i < sizes.size(); ++i) {

@@ -78,17 +78,18 @@ TEST_F(CliSizeTest, BinariesAndAssemblyAreMeasuredBesideHeaders)
 {
     ToolOutcome const outcome = Sh("ecforge size program.bin program.s testnet_ecblobs.h --blob _ec_blob_9");
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out,
-              "Blob                              Flash       RAM      Copy     Bases     Words    Epochs    Relocs"
-              "   Per-inf  Net-init\n"
-              "program.bin                         264       128       128         0        30         1         2"
-              "         -         -\n"
-              "program.s                           264       128       128         0        30         1         2"
-              "         -         -\n"
-              "testnet_ecblobs.h(_ec_blob_9)       104        32        32         0         6         2         2"
-              "         0         2\n"
-              "Total                               632       288       288         0        66         4         6"
-              "         0         2\n");
+    EXPECT_EQ(
+        outcome.out,
+        "Blob                              Flash       RAM      Copy     Bases     Words    Epochs    Relocs"
+        "   Per-inf  Net-init\n"
+        "program.bin                         264       128       128         0        30         1         2"
+        "         -         -\n"
+        "program.s                           264       128       128         0        30         1         2"
+        "         -         -\n"
+        "testnet_ecblobs.h(_ec_blob_9)       104        32        32         0         6         2         2"
+        "         0         2\n"
+        "Total                               632       288       288         0        66         4         6"
+        "         0         2\n");
     nlohmann::json const json = nlohmann::json::parse(Sh("ecforge size program.bin --json").out);
     EXPECT_EQ(json["blobs"][0]["blob"], nullptr);
     EXPECT_EQ(json["blobs"][0]["relocations"][0]["kind"], "unclassified");
@@ -123,7 +124,8 @@ TEST_F(CliSizeTest, BadInputIsReportedAndWritesNoPage)
     };
     std::vector<Row> const rows{
         {"ecforge size testnet_ecblobs.h --blob _ec_blob_2 --html page.html",
-         "ecforge: error: Blob '_ec_blob_2' is not in 'testnet_ecblobs.h', which holds _ec_blob_1, _ec_blob_3, "
+         "ecforge: error: Blob '_ec_blob_2' is not in 'testnet_ecblobs.h', which holds _ec_blob_1, "
+         "_ec_blob_3, "
          "_ec_blob_6, _ec_blob_9, _ec_blob_12\n"},
         {"ecforge size program.bin --blob _ec_blob_3 --html page.html",
          "ecforge: error: --blob _ec_blob_3 chooses a blob of a C source, but no input is one\n"},

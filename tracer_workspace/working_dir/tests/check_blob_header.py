@@ -6,9 +6,48 @@ import pathlib
 import re
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+# The header read as C text, on its own: this check does not trust the tool chain's readers.
+ARRAY_START = re.compile(r"^static const uint64_t (\w+) \[\] =$")
+RELOC_DEFINE = re.compile(r"^#define (\w+)_RELOC_IDX (\d+) ")
+INFERENCE_RELOC = re.compile(r"ec_reloc\((\w+)_reloc_table_ptr, \(ECInstr \*\)\w+, (\w+)_RELOC_IDX")
 
-from ec_blob_summary import read_arrays, relocations  # noqa: E402
+
+def read_arrays(header_text):
+    """Returns {array name: [64-bit elements]} of the header's constant arrays."""
+    arrays = {}
+    name = None
+    for line in header_text.splitlines():
+        match = ARRAY_START.match(line)
+        if match:
+            name = match.group(1)
+            arrays[name] = []
+        elif name is not None:
+            if line.startswith("};"):
+                name = None
+            else:
+                arrays[name] += [int(value, 16) for value in re.findall(r"0x([0-9a-f]+)UL", line)]
+    return arrays
+
+
+def relocations(header_text, blobs):
+    """Returns {blob: [(symbol, kind)]} from the defines and the two init functions."""
+    symbols = {blob: [] for blob in blobs}
+    inference_part = header_text.split("bool LL_ZUNO_EC_Inference_Init_", 1)
+    per_inference = set()
+    if len(inference_part) == 2:
+        for blob, define in INFERENCE_RELOC.findall(inference_part[1]):
+            per_inference.add(define)
+    for line in header_text.splitlines():
+        match = RELOC_DEFINE.match(line)
+        if not match:
+            continue
+        define = match.group(1)
+        blob = next((b for b in sorted(blobs, key=len, reverse=True) if define.startswith(b + "_")), None)
+        if blob is None:
+            raise AssertionError(f"relocation define {define} of no known blob")
+        kind = "per inference" if define in per_inference else "network init"
+        symbols[blob].append((define[len(blob) + 1:], kind))
+    return symbols
 
 
 def function_body(text, name):

@@ -32,29 +32,13 @@ std::string SizeText(std::vector<ProgramSize> const& sizes, bool with_epochs)
         }
         return line + "\n";
     };
-    // Per-inference and network-init counts are unknown ("-") for a program that no header describes.
-    auto const known = [](uint64_t count, RelocationCounts const& counts) {
-        return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
-    };
     std::string text =
         row("Blob", {"Flash", "RAM", "Copy", "Bases", "Words", "Epochs", "Relocs", "Per-inf", "Net-init"});
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        ProgramSize const& size = sizes[i];
-        RelocationCounts const counts = CountRelocations(size);
-        text += row(names[i], {std::to_string(size.flash_bytes), std::to_string(size.RamBytes()),
-                               std::to_string(size.runtime_copy_bytes),
-                               std::to_string(size.previous_base_bytes), std::to_string(size.words),
-                               std::to_string(size.epochs.size()), std::to_string(counts.all),
-                               known(counts.per_inference, counts), known(counts.network_init, counts)});
+        text += row(names[i], SizeCells(sizes[i]));
     }
     if (sizes.size() > 1) {
-        SizeTotals const total = TotalOf(sizes);
-        text += row("Total",
-                    {std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
-                     std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
-                     std::to_string(total.words), std::to_string(total.epochs),
-                     std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
-                     std::to_string(total.relocations.network_init)});
+        text += row("Total", SizeCells(TotalOf(sizes)));
     }
     if (!with_epochs) {
         return text;

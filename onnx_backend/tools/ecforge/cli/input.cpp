@@ -253,7 +253,11 @@ InputForm DetectForm(std::string const& content, std::string const& path)
         if (content.compare(first, 2, ";;") == 0) {
             return InputForm::kAssembly;
         }
-        if (content[first] == '#' || content[first] == '/') {
+        // Beside a NUL byte, one character is too weak a sign: a preprocessor word or a comment it is.
+        bool const directive = content[first] == '#' && first + 1 < content.size() &&
+                               std::isalpha(static_cast<unsigned char>(content[first + 1]));
+        bool const comment = content.compare(first, 2, "//") == 0 || content.compare(first, 2, "/*") == 0;
+        if ((content[first] == '#' || content[first] == '/') && (text || directive || comment)) {
             return InputForm::kCSource;
         }
         std::size_t end = first;

@@ -70,7 +70,7 @@ ProgramSize Measure(Input& input)
 void Declared(ProgramSize& size, EpochController::Blob const& blob)
 {
     size.blob = blob.name;
-    size.relocatable = blob.relocatable;
+    size.relocatable = size.relocatable || blob.relocatable;
     if (blob.runtime_words != 0 || blob.relocatable) {
         size.runtime_copy_bytes = blob.runtime_words * sizeof(uint64_t);
     }
@@ -157,6 +157,36 @@ SizeTotals TotalOf(std::vector<ProgramSize> const& sizes)
         total.relocations.unclassified += counts.unclassified;
     }
     return total;
+}
+
+std::vector<std::string> SizeCells(ProgramSize const& size)
+{
+    RelocationCounts const counts = CountRelocations(size);
+    auto const kind = [&counts](uint64_t count) {
+        return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
+    };
+    return {std::to_string(size.flash_bytes),
+            std::to_string(size.RamBytes()),
+            std::to_string(size.runtime_copy_bytes),
+            std::to_string(size.previous_base_bytes),
+            std::to_string(size.words),
+            std::to_string(size.epochs.size()),
+            std::to_string(counts.all),
+            kind(counts.per_inference),
+            kind(counts.network_init)};
+}
+
+std::vector<std::string> SizeCells(SizeTotals const& total)
+{
+    return {std::to_string(total.flash_bytes),
+            std::to_string(total.RamBytes()),
+            std::to_string(total.runtime_copy_bytes),
+            std::to_string(total.previous_base_bytes),
+            std::to_string(total.words),
+            std::to_string(total.epochs),
+            std::to_string(total.relocations.all),
+            std::to_string(total.relocations.per_inference),
+            std::to_string(total.relocations.network_init)};
 }
 
 std::vector<std::string> ProgramNames(std::vector<ProgramSize> const& sizes)

@@ -54,25 +54,14 @@ std::string SummaryTable(std::vector<ProgramSize> const& sizes, std::vector<std:
     std::string html =
         "<table>\n" + Cells("th", {"Blob", "Flash bytes", "RAM bytes", "Runtime copy", "Previous bases",
                                    "Words", "Epochs", "Relocations", "Per inference", "Network init"});
-    auto const known = [](uint64_t count, RelocationCounts const& counts) {
-        return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
-    };
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        ProgramSize const& size = sizes[i];
-        RelocationCounts const counts = CountRelocations(size);
-        html += Cells("td", {names[i], std::to_string(size.flash_bytes), std::to_string(size.RamBytes()),
-                             std::to_string(size.runtime_copy_bytes),
-                             std::to_string(size.previous_base_bytes), std::to_string(size.words),
-                             std::to_string(size.epochs.size()), std::to_string(counts.all),
-                             known(counts.per_inference, counts), known(counts.network_init, counts)});
+        std::vector<std::string> cells = SizeCells(sizes[i]);
+        cells.insert(cells.begin(), names[i]);
+        html += Cells("td", cells);
     }
-    SizeTotals const total = TotalOf(sizes);
-    html +=
-        Cells("th", {"Total", std::to_string(total.flash_bytes), std::to_string(total.RamBytes()),
-                     std::to_string(total.runtime_copy_bytes), std::to_string(total.previous_base_bytes),
-                     std::to_string(total.words), std::to_string(total.epochs),
-                     std::to_string(total.relocations.all), std::to_string(total.relocations.per_inference),
-                     std::to_string(total.relocations.network_init)});
+    std::vector<std::string> total = SizeCells(TotalOf(sizes));
+    total.insert(total.begin(), "Total");
+    html += Cells("th", total);
     return html + "</table>\n";
 }
 

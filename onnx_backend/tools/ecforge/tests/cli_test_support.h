@@ -12,6 +12,12 @@
 
 namespace EpochController::test {
 
+// Returns the path of `name` in the tests' data folder.
+inline std::string DataFile(std::string const& name)
+{
+    return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
+}
+
 struct ToolOutcome {
     int exit_code = -1;
     std::string out;

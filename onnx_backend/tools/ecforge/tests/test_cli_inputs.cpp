@@ -12,16 +12,12 @@
 
 namespace {
 
+using EpochController::test::DataFile;
 using EpochController::test::ReadBytes;
 using EpochController::test::ReadText;
 using EpochController::test::ToolOutcome;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string Data(std::string const& name)
-{
-    return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
-}
 
 // A listing of `count` writes, two program words each.
 std::string ManyWrites(unsigned count)
@@ -40,7 +36,7 @@ class CliInputTest : public ::testing::Test {
         for (std::string const name :
              {"cli/program.s", "cli/plain.s", "cli/bad_operand.s", "interp_blob.s", "interp_swapped.s"}) {
             EpochController::test::WriteText(shell.File(name.substr(name.find('/') + 1)),
-                                             ReadText(Data(name)));
+                                             ReadText(DataFile(name)));
         }
         EpochController::test::WriteText(shell.File("testnet_ecblobs.h"), ReadText(ECFORGE_TESTNET_HEADER));
         ASSERT_EQ(
@@ -58,7 +54,7 @@ class CliInputTest : public ::testing::Test {
 
 TEST_F(CliInputTest, EveryFormAndEveryWayInListsTheSameProgram)
 {
-    std::string const listing = ReadText(Data("cli/program.s"));
+    std::string const listing = ReadText(DataFile("cli/program.s"));
     for (std::string const command : {
              "ecforge disasm program.s",
              "ecforge disasm program.bin",
@@ -139,11 +135,13 @@ TEST_F(CliInputTest, EndlessStreamsAreReadOnlyAsFarAsTheirReaderGoes)
         EXPECT_EQ(outcome.err.empty(), row.err.empty());
         EXPECT_FALSE(shell.Exists("endless.bin") || shell.Exists("endless.c"));
     }
-    for (std::string const device : {"/dev/zero", "/dev/urandom"}) {
-        ToolOutcome const outcome = Sh("ecforge disasm " + device);
-        EXPECT_EQ(outcome.exit_code, 1);
-        EXPECT_EQ(outcome.err, "ecforge: error: Epoch Controller '" + device + "' binary file is invalid\n");
-    }
+    ToolOutcome const zeros = Sh("ecforge disasm /dev/zero");
+    EXPECT_EQ(zeros.exit_code, 1);
+    EXPECT_EQ(zeros.err, "ecforge: error: Epoch Controller '/dev/zero' binary file is invalid\n");
+    // Random bytes may open like any form; whichever, they are refused at once.
+    ToolOutcome const noise = Sh("ecforge disasm /dev/urandom");
+    EXPECT_EQ(noise.exit_code, 1);
+    EXPECT_THAT(noise.err, HasSubstr("error: "));
 }
 
 TEST_F(CliInputTest, CArraysConvertBackByteForByte)
@@ -166,11 +164,11 @@ TEST_F(CliInputTest, BlobHeadersGiveTheirBlobs)
 {
     ToolOutcome const listed = Sh("ecforge disasm testnet_ecblobs.h --blob _ec_blob_6");
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
-    EXPECT_EQ(listed.out, ReadText(Data("cli/testnet_blob_6.s.golden")));
+    EXPECT_EQ(listed.out, ReadText(DataFile("cli/testnet_blob_6.s.golden")));
 
     ToolOutcome const blobs = Sh("ecforge blobs testnet_ecblobs.h");
     EXPECT_EQ(blobs.exit_code, 0) << blobs.err;
-    EXPECT_EQ(blobs.out, ReadText(Data("cli/testnet_blobs.golden")));
+    EXPECT_EQ(blobs.out, ReadText(DataFile("cli/testnet_blobs.golden")));
 
     // The relocatable image is the blob's complete file: it converts to the same listing.
     ASSERT_EQ(Sh("ecforge convert testnet_ecblobs.h --blob _ec_blob_6_reloc -o b6.bin").exit_code, 0);
@@ -303,7 +301,7 @@ TEST_F(CliInputTest, RunJsonHasItsDocumentedShape)
 {
     ToolOutcome const outcome = Sh("ecforge run interp_blob.s --json --base AXISRAM1=0x20000000");
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, ReadText(Data("interp_blob_run.json.golden")));
+    EXPECT_EQ(outcome.out, ReadText(DataFile("interp_blob_run.json.golden")));
     auto const json = nlohmann::json::parse(outcome.out);
     EXPECT_EQ(json["events"].size(), 13u);
     EXPECT_EQ(json["final_registers"].size(), 6u);
@@ -412,7 +410,7 @@ TEST_F(CliInputTest, ReportsMatchTheGoldenFile)
           "ecforge disasm long.s --color=never", "ecforge dump missing.bin"}) {
         reports += "$ " + command + "\n" + Sh(command).err;
     }
-    EXPECT_EQ(reports, ReadText(Data("cli/diagnostics.golden")));
+    EXPECT_EQ(reports, ReadText(DataFile("cli/diagnostics.golden")));
     EXPECT_FALSE(shell.Exists("out.bin"));
 }
 

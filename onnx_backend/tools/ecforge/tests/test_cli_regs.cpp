@@ -10,14 +10,10 @@
 
 namespace {
 
+using EpochController::test::DataFile;
 using EpochController::test::ReadText;
 using EpochController::test::ToolOutcome;
 using ::testing::HasSubstr;
-
-std::string Data(std::string const& name)
-{
-    return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
-}
 
 class CliRegsTest : public ::testing::Test {
   protected:
@@ -25,7 +21,7 @@ class CliRegsTest : public ::testing::Test {
     {
         for (std::string const name : {"regs/accesses.s", "regs/accesses_annotated.s", "cli/program.s"}) {
             EpochController::test::WriteText(shell.File(name.substr(name.find('/') + 1)),
-                                             ReadText(Data(name)));
+                                             ReadText(DataFile(name)));
         }
     }
 
@@ -40,7 +36,7 @@ class CliRegsTest : public ::testing::Test {
 
 TEST_F(CliRegsTest, ListingsNameWhatEachInstructionTouches)
 {
-    std::string const annotated = ReadText(Data("regs/accesses_annotated.s"));
+    std::string const annotated = ReadText(DataFile("regs/accesses_annotated.s"));
     for (std::string const command : {"ecforge annotate accesses.s", "cat accesses.s | ecforge annotate -",
                                       "ecforge disasm --regs accesses.s",
                                       "ecforge asm accesses.s -o a.bin && ecforge disasm --regs a.bin",
@@ -62,7 +58,8 @@ TEST_F(CliRegsTest, AnAnnotatedListingAssemblesToTheSameWords)
             "ecforge disasm notes.s";
         ToolOutcome const outcome = Sh(command);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, ReadText(Data(listing == "program.s" ? "cli/program.s" : "regs/accesses.s")));
+        EXPECT_EQ(outcome.out,
+                  ReadText(DataFile(listing == "program.s" ? "cli/program.s" : "regs/accesses.s")));
     }
 }
 

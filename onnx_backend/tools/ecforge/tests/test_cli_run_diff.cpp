@@ -10,14 +10,10 @@
 
 namespace {
 
+using EpochController::test::DataFile;
 using EpochController::test::ReadText;
 using EpochController::test::TempDir;
 using ::testing::HasSubstr;
-
-std::string Data(std::string const& name)
-{
-    return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
-}
 
 using ToolResult = EpochController::test::ToolOutcome;
 
@@ -28,7 +24,7 @@ class RunDiffTest : public ::testing::Test {
     void SetUp() override
     {
         for (std::string const name : {"interp_blob.s", "interp_swapped.s", "interp_bad_register.s"}) {
-            EpochController::test::WriteText(dir.File(name), ReadText(Data(name)));
+            EpochController::test::WriteText(dir.File(name), ReadText(DataFile(name)));
         }
     }
 
@@ -52,7 +48,7 @@ TEST_F(RunDiffTest, RunPrintsTheFinalRegistersAndTheTrace)
         SCOPED_TRACE(row.args);
         ToolResult const result = Tool(row.args);
         EXPECT_EQ(result.exit_code, 0) << result.err;
-        EXPECT_EQ(result.out, ReadText(Data(row.golden)));
+        EXPECT_EQ(result.out, ReadText(DataFile(row.golden)));
         EXPECT_EQ(result.err, "");
     }
 }
@@ -80,7 +76,7 @@ TEST_F(RunDiffTest, DiffListsTheDifferencesWithTheirLinesAndExitsWithOne)
 {
     ToolResult const result = Tool("diff interp_blob.s interp_swapped.s");
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, ReadText(Data("interp_diff_swapped_lines.golden")));
+    EXPECT_EQ(result.out, ReadText(DataFile("interp_diff_swapped_lines.golden")));
     EXPECT_EQ(result.err, "");
 }
 

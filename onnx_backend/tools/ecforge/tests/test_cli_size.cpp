@@ -11,22 +11,18 @@
 
 namespace {
 
+using EpochController::test::DataFile;
 using EpochController::test::ReadText;
 using EpochController::test::ToolOutcome;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string Data(std::string const& name)
-{
-    return std::string(ECFORGE_IO_TEST_DATA_DIR) + "/" + name;
-}
 
 class CliSizeTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
         EpochController::test::WriteText(shell.File("testnet_ecblobs.h"), ReadText(ECFORGE_TESTNET_HEADER));
-        EpochController::test::WriteText(shell.File("program.s"), ReadText(Data("cli/program.s")));
+        EpochController::test::WriteText(shell.File("program.s"), ReadText(DataFile("cli/program.s")));
         ASSERT_EQ(Sh("ecforge asm program.s -o program.bin").exit_code, 0);
     }
 
@@ -41,7 +37,7 @@ TEST_F(CliSizeTest, TheTableOfAHeaderMatchesTheGoldenFile)
 {
     ToolOutcome const outcome = Sh("ecforge size testnet_ecblobs.h --epochs");
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, ReadText(Data("cli/testnet_size.golden")));
+    EXPECT_EQ(outcome.out, ReadText(DataFile("cli/testnet_size.golden")));
     EXPECT_EQ(outcome.err, "");
 }
 

@@ -239,8 +239,14 @@ uint32_t Blob::ProgramWords() const
 
 Blob const& BlobHeader::Find(std::string const& name) const
 {
+    // A blob's name may be another blob's array name (arrays B_reloc and B_reloc_reloc): the name wins.
     for (Blob const& blob : blobs) {
-        if (blob.name == name || blob.array == name) {
+        if (blob.name == name) {
+            return blob;
+        }
+    }
+    for (Blob const& blob : blobs) {
+        if (blob.array == name) {
             return blob;
         }
     }

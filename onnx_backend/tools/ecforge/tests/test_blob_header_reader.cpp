@@ -172,4 +172,16 @@ TEST(BlobHeaderReaderTest, HeadersWithoutImagesOrWithTwoImagesOfABlobAreRefused)
     }
 }
 
+// The blob named B_reloc (array B_reloc_reloc) is found by its name, not taken for the array of blob B.
+TEST(BlobHeaderReaderTest, ANameWinsOverAnArrayOfTheSameName)
+{
+    std::string const text = "static const uint64_t B_reloc [] = { 0x1 };\n"
+                             "static const uint64_t B_reloc_reloc [] = { 0x2 };\n";
+    BlobHeader const header(text, "x.h");
+    EXPECT_EQ(header.Names(), "B, B_reloc");
+    EXPECT_EQ(header.Find("B_reloc").array, "B_reloc_reloc");
+    EXPECT_EQ(header.Find("B").array, "B_reloc");
+    EXPECT_EQ(header.Find("B_reloc_reloc").name, "B_reloc");
+}
+
 }  // namespace

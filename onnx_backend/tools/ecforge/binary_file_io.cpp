@@ -327,7 +327,14 @@ class RawFileReader {
         std::size_t constexpr kChunk = std::size_t{1} << 20;
         while (bytes.size() < end && !at_end) {
             std::size_t const have = bytes.size();
-            std::size_t const want = static_cast<std::size_t>(std::min<uint64_t>(end - have, kChunk));
+            uint64_t limit = std::min<uint64_t>(end - have, kChunk);
+            // A damaged count asks for far more than a small file holds: ask a regular file for no
+            // more than its size, and one byte past it to see its end, so that nothing is allocated
+            // and cleared for bytes that cannot come.
+            if (file_size != 0) {
+                limit = std::min<uint64_t>(limit, file_size > have ? file_size - have : 1);
+            }
+            std::size_t const want = static_cast<std::size_t>(limit);
             bytes.resize(have + want);
             std::size_t const got = std::fread(bytes.data() + have, 1, want, file);
             bytes.resize(have + got);

@@ -181,9 +181,10 @@ void OutputOptions::WriteImage(std::vector<uint8_t> const& image, std::string co
         name = StringUtils::ConvertToId(stem);
     }
     if (!IsCIdentifier(name)) {
-        throw BaseError("Cannot name the C array " +
-                        (array_name.empty() ? "after '" + path + "': '" + name + "'" : "'" + name + "'") +
-                        " is not a C identifier; choose a name with --array-name");
+        throw BaseError(
+            "Cannot name the C array " +
+            (array_name.empty() ? "after '" + path + "': '" + name + "' is" : "'" + name + "': it is") +
+            " not a C identifier; choose a name with --array-name");
     }
     if (IsCKeyword(name)) {
         throw BaseError("Cannot name the C array '" + name +

@@ -363,7 +363,7 @@ TEST_F(CliInputTest, CArraysAreNamedByCIdentifiersOnly)
          "--array-name\n",
          "int.c"},
         {"ecforge convert program.bin -o ok.c --array-name 9lives",
-         "ecforge: error: Cannot name the C array '9lives' is not a C identifier; choose a name with "
+         "ecforge: error: Cannot name the C array '9lives': it is not a C identifier; choose a name with "
          "--array-name\n",
          "ok.c"},
     };

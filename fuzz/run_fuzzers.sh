@@ -15,6 +15,9 @@ else
   limit=(-max_total_time="$seconds")
   budget="${seconds}s"
 fi
+# Allocation stacks are what slows an allocation-heavy target most under AddressSanitizer; a finding
+# still reports where it happened. A report that needs them is one replay away with the option unset.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 # Scratch files of the targets go to memory when the machine offers it.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm

@@ -87,8 +87,8 @@ void Declared(ProgramSize& size, EpochController::Blob const& blob)
         size.table_pointer_bytes = kDevicePointerBytes;
     }
     // The compiler puts a blob's 4-byte objects next to its runtime copy, which must start on an 8-byte
-    // boundary: each blob's group of them ends padded to 8 bytes (as an -O2 Cortex-M55 build lays them
-    // out; a build that happens to end the section with such a group saves up to 4 bytes).
+    // boundary: each blob's group of them ends padded to 8 bytes, as an -O2 build with the Cortex-M55
+    // flags (-fdata-sections) lays them out. Other orders may need less padding.
     uint64_t const small_objects = size.previous_base_bytes + size.table_pointer_bytes;
     size.padding_bytes =
         (kRuntimeCopyAlignment - small_objects % kRuntimeCopyAlignment) % kRuntimeCopyAlignment;

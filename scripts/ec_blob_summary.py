@@ -81,7 +81,7 @@ def summarise(work_dir, network, ecforge):
     lines += [format_row(titles), *(format_row(row) for row in rows), format_row(totals), "",
               "  recorded: instructions recorded (labels, writes, field writes, polls, IRQ);",
               "  optimised: instructions after burst folding; words: 32-bit EC program words;",
-              "  flash: bytes of the constant images; RAM: bytes of the runtime copies and previous bases;",
+              "  flash: bytes of the constant images; RAM: bytes of the runtime copies and relocation state;",
               "  `ecforge size <header> --epochs --html sizes.html` shows every epoch and draws the charts."]
     return "\n".join(lines)
 

@@ -17,6 +17,11 @@ namespace {
 
 using EpochController::InstrBase;
 
+// The device the header is compiled for, a Cortex-M55: 32-bit pointers, and uint64_t arrays aligned to
+// 8 bytes. The runtime objects of a blob are 8-byte aligned copies and 4-byte pointers and bases.
+constexpr uint64_t kDevicePointerBytes = 4;
+constexpr uint64_t kRuntimeCopyAlignment = 8;
+
 // Bytes of the uint64_t array that holds an image of `image_bytes` bytes.
 uint64_t ArrayBytes(uint64_t image_bytes)
 {
@@ -75,6 +80,18 @@ void Declared(ProgramSize& size, EpochController::Blob const& blob)
         size.runtime_copy_bytes = blob.runtime_words * sizeof(uint64_t);
     }
     size.previous_base_bytes = blob.previous_bases * sizeof(ECAddr);
+    // A blob with per-inference relocations keeps its relocation-table pointer beside its previous
+    // bases, a static in the runtime section; the network init function keeps any other blob's
+    // pointer on its stack.
+    if (blob.per_inference) {
+        size.table_pointer_bytes = kDevicePointerBytes;
+    }
+    // The compiler puts a blob's 4-byte objects next to its runtime copy, which must start on an 8-byte
+    // boundary: each blob's group of them ends padded to 8 bytes, as an -O2 build with the Cortex-M55
+    // flags (-fdata-sections) lays them out. Other orders may need less padding.
+    uint64_t const small_objects = size.previous_base_bytes + size.table_pointer_bytes;
+    size.padding_bytes =
+        (kRuntimeCopyAlignment - small_objects % kRuntimeCopyAlignment) % kRuntimeCopyAlignment;
     for (RelocationSize& relocation : size.relocations) {
         for (EpochController::BlobRelocation const& declared : blob.relocations) {
             if (declared.symbol == relocation.symbol) {
@@ -147,6 +164,8 @@ SizeTotals TotalOf(std::vector<ProgramSize> const& sizes)
         total.flash_bytes += size.flash_bytes;
         total.runtime_copy_bytes += size.runtime_copy_bytes;
         total.previous_base_bytes += size.previous_base_bytes;
+        total.table_pointer_bytes += size.table_pointer_bytes;
+        total.padding_bytes += size.padding_bytes;
         total.words += size.words;
         total.epochs += size.epochs.size();
         RelocationCounts const counts = CountRelocations(size);

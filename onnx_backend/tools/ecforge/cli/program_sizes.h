@@ -1,5 +1,7 @@
 // What the EC programs of a blob header or of EC binaries take on the device: flash for their constant
-// images, RAM for their runtime copies and previous bases, and their words, epochs and relocations.
+// images, RAM for the runtime objects a header declares (copies, previous bases, relocation-table
+// pointers, with the padding the Cortex-M55 build places between them), and their words, epochs and
+// relocations.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +36,16 @@ struct ProgramSize {
     uint64_t flash_bytes = 0;          // the constant array holding the image, whole 64-bit elements
     uint64_t runtime_copy_bytes = 0;   // the runtime array a relocatable program is copied into
     uint64_t previous_base_bytes = 0;  // the previous bases of per-inference relocations
+    uint64_t table_pointer_bytes = 0;  // the static pointer into the image's relocation table
+    uint64_t padding_bytes = 0;        // to the 8-byte alignment of the runtime copy beside them
     uint32_t words = 0;
     std::vector<EpochSize> epochs;            // in program order; words before the first label belong to none
     std::vector<RelocationSize> relocations;  // in table order
 
-    uint64_t RamBytes() const { return runtime_copy_bytes + previous_base_bytes; }
+    uint64_t RamBytes() const
+    {
+        return runtime_copy_bytes + previous_base_bytes + table_pointer_bytes + padding_bytes;
+    }
 };
 
 // Relocation symbols by when they are applied; `unclassified` counts those of inputs that do not say.
@@ -57,11 +64,16 @@ struct SizeTotals {
     uint64_t flash_bytes = 0;
     uint64_t runtime_copy_bytes = 0;
     uint64_t previous_base_bytes = 0;
+    uint64_t table_pointer_bytes = 0;
+    uint64_t padding_bytes = 0;
     uint64_t words = 0;
     uint64_t epochs = 0;
     RelocationCounts relocations;
 
-    uint64_t RamBytes() const { return runtime_copy_bytes + previous_base_bytes; }
+    uint64_t RamBytes() const
+    {
+        return runtime_copy_bytes + previous_base_bytes + table_pointer_bytes + padding_bytes;
+    }
 };
 
 SizeTotals TotalOf(std::vector<ProgramSize> const& sizes);

@@ -31,7 +31,8 @@ class CliSizeTest : public ::testing::Test {
     EpochController::test::ToolShell shell;
 };
 
-// Flash is the constant array, RAM the runtime copy plus the previous bases (4 bytes each); the
+// Flash is the constant array, RAM the runtime copy plus the previous bases (4 bytes each) and, for a
+// blob relocated per inference, its relocation-table pointer (4 bytes) and the padding to 8 bytes; the
 // relocation kinds come from the init functions.
 TEST_F(CliSizeTest, TheTableOfAHeaderMatchesTheGoldenFile)
 {
@@ -55,7 +56,7 @@ TEST_F(CliSizeTest, JsonHasItsDocumentedShape)
     EXPECT_EQ(blob["flash_bytes"], 176);
     EXPECT_EQ(blob["runtime_copy_bytes"], 72);
     EXPECT_EQ(blob["previous_base_bytes"], 12);
-    EXPECT_EQ(blob["ram_bytes"], 84);
+    EXPECT_EQ(blob["ram_bytes"], 88);
     EXPECT_EQ(blob["words"], 16);
     EXPECT_EQ(blob["epochs"], 1);
     EXPECT_EQ(blob["epoch_words"], nlohmann::json::parse(R"([{"epoch": 6, "first_word": 0, "words": 16}])"));
@@ -63,7 +64,7 @@ TEST_F(CliSizeTest, JsonHasItsDocumentedShape)
               nlohmann::json::parse(R"({"symbol": "ACT_INF", "index": 0, "kind": "per_inference", "words": 1,
                                         "base_symbol": "_mem_pool_ACT_INF_testnet"})"));
     EXPECT_EQ(blob["relocations"][2]["kind"], "network_init");
-    EXPECT_EQ(json["total"], nlohmann::json::parse(R"({"flash_bytes": 456, "ram_bytes": 140,
+    EXPECT_EQ(json["total"], nlohmann::json::parse(R"({"flash_bytes": 456, "ram_bytes": 144,
         "runtime_copy_bytes": 128, "previous_base_bytes": 12, "words": 47, "epochs": 7,
         "relocations": {"all": 6, "per_inference": 2, "network_init": 4, "not_applied": 0, "unclassified": 0}})"));
 }
@@ -102,7 +103,7 @@ TEST_F(CliSizeTest, ThePageHoldsTheTablesAndChartsAndFetchesNothing)
     EXPECT_THAT(page, HasSubstr("<svg id=\"memory-chart\""));
     EXPECT_THAT(page, HasSubstr("<title>epoch 6: 16 words from word 0</title>"));
     EXPECT_THAT(page, HasSubstr("<td>_ec_blob_6</td><td>SRAM_NET</td><td>2</td><td>network init</td>"));
-    EXPECT_THAT(page, HasSubstr("<th>Total</th><th>456</th><th>140</th>"));
+    EXPECT_THAT(page, HasSubstr("<th>Total</th><th>456</th><th>144</th>"));
     for (std::string const fetch : {"http:", "https:", "<script", "<link", " src="}) {
         EXPECT_THAT(page, Not(HasSubstr(fetch)));
     }

@@ -141,7 +141,7 @@ class HeaderWriter:
             t.blank()
             t.add(f"/* Codes of {unit.name}.{reg.name}.{f.name}. */")
             for v in e.values:
-                t.define(f"ZUNO_{e.name}_{v.name}", v.text + "u", v.line, v.description)
+                t.define(f"ZUNO_{e.name}_{v.name}", _c_constant(v) + "u", v.line, v.description)
 
     # ---- the two headers -------------------------------------------------------------------------
 
@@ -411,6 +411,11 @@ class HeaderWriter:
                 for last in range(min(w, 1 << osam.width)):
                     value = last << osam.lsb | (w - 1) << cws.lsb | (v - 1) << cvs.lsb
                     t.define(f"ZUNO_{unit.name}_BFMT_CV{v}CW{w}LAST{last}", f"0x{value:04X}u", reg.line)
+
+
+def _c_constant(v):
+    """The value as the author wrote it where C reads it alike (decimal, 0x); else hexadecimal."""
+    return v.text if re.fullmatch(r"0[xX][0-9a-fA-F]+|0|[1-9][0-9]*", v.text) else f"{v.value:#x}"
 
 
 def _shape(f):

@@ -672,8 +672,9 @@ def check_macro_value(text, params, line, what):
         if m is None or m.end() == at:
             if text[at:].strip(" ") == "":
                 break
-            raise SvdError(line, f"{what}: value '{text}' holds '{text[at:].lstrip(' ')[:1]}', which no constant "
-                                 "expression of the headers holds")
+            bad = re.match(r"[A-Za-z0-9_.]+|.", text[at:].lstrip(" ")).group(0)
+            raise SvdError(line, f"{what}: value '{text}' holds '{bad}', which no constant expression of the "
+                                 "headers holds")
         kind = m.lastgroup
         tokens.append((kind, m.group(kind)))
         at = m.end()

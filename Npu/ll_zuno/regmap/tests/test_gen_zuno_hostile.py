@@ -71,6 +71,10 @@ HOSTILE = [
      "macro LIMIT: value '(8u + 1u' is not a constant expression: ')' expected"),
     ("macro value pasting without parameters", [(MACRO, macro(value="ZUNO_A##_B"))], "<zuno:macro",
      "macro LIMIT: value 'ZUNO_A##_B' is not a constant expression: '##' pastes only in a macro with parameters"),
+    ("macro value nested past the grammar's depth", [(MACRO, macro(value="(" * 40 + "1u" + ")" * 40))], "<zuno:macro",
+     f"macro LIMIT: value '{'(' * 40}1u{')' * 40}' is not a constant expression: too deeply nested"),
+    ("macro value with a fraction", [(MACRO, macro(value="1.5"))], "<zuno:macro",
+     "macro LIMIT: value '1.5' holds '1.5', which no constant expression of the headers holds"),
     # Numbers in the schema's integer forms only.
     ("negative hexadecimal offset", [("<addressOffset>0x8</addressOffset>", "<addressOffset>0x-4</addressOffset>")],
      "<register><name>DATA", "'0x-4' is not a number"),

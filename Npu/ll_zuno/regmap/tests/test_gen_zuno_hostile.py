@@ -143,6 +143,26 @@ ACCEPTED = [
     ("decimal with leading zeros", [("<value>0x2</value>", "<value>+002</value>")], "#define ZUNO_ENGINE_MODE_FAST 0x2u\n"),
 ]
 
+REAL_SVD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ZUNO.svd")
+
+# The same kinds of edit on the real register map: (case, text, replacement, text on the line at fault,
+# lines from there to the element the message names, message).
+REAL_MAP = [
+    ("field name with a space", "<name>EN</name>", "<name>E N</name>", "<name>E N</name>", -1,
+     "field name of CLKCTRL.CTRL 'E N' is not a C identifier"),
+    ("macro name with a space", 'name="INT_TRIGGER" value', 'name="INT TRIGGER" value', "INT TRIGGER", 0,
+     "macro name 'INT TRIGGER' is not a C identifier"),
+    ("macro value with an include", 'value="29u"', 'value="29u&#10;int injected;&#10;#include &quot;/etc/passwd&quot;"',
+     "int injected", 0, "attribute 'value' holds the character U+000A; a register map is printable ASCII"),
+    ("description ending the comment", "<description>start address</description>",
+     "<description>start */ address</description>", "start */", 0,
+     "the description of register STRENG.ADDR holds '*/', which would end the header's comment"),
+    ("negative offset", "<addressOffset>0x14</addressOffset>", "<addressOffset>0x-4</addressOffset>", "0x-4", 0,
+     "'0x-4' is not a number"),
+    ("register dim far past the page", "<dim>4</dim>", "<dim>400000000</dim>", "<dim>400000000", -1,
+     "register INTORMSK[%s] has <dim> 400000000; at most 1024 fit"),
+]
+
 OLD = {"ZUNO.h": "old ZUNO.h\n", "ZUNO_units.h": "old ZUNO_units.h\n", "table.cpp": "old table\n"}
 
 
@@ -187,6 +207,17 @@ class HostileSvdTest(unittest.TestCase):
                 self.assertEqual(err, f"{svd}:{line_of(text, marker)}: error: {message}\n")
                 self.assertEqual(code, 1)
                 self.assertEqual(after, OLD)
+
+    def test_hostile_edits_of_the_real_map(self):
+        with open(REAL_SVD, encoding="utf-8") as f:
+            real = f.read()
+        for case, old, new, marker, delta, message in REAL_MAP:
+            with self.subTest(case):
+                self.assertIn(old, real)
+                text = real.replace(old, new, 1)
+                code, err, svd, after = run_over_old(text)
+                self.assertEqual(err, f"{svd}:{line_of(text, marker) + delta}: error: {message}\n")
+                self.assertEqual((code, after), (1, OLD))
 
     def test_accepted_edits(self):
         for case, edits, line in ACCEPTED:

@@ -22,6 +22,7 @@ UNITS_HEADER_GROUP = "Processing"
 RESET_VALUE_REGISTERS = ("CTRL",)
 # Fields that spell the codebook formats of a decompression unit's format register.
 CODEBOOK_FORMAT_FIELDS = ("CVS", "CWS", "OSAM")
+MAX_CODEBOOK_FORMATS = 4096
 
 ACCESS_COMMENTS = [
     ("RW", "read and write"),
@@ -402,6 +403,11 @@ class HeaderWriter:
         if reg is None:
             return
         cvs, cws, osam = (reg.field(n) for n in CODEBOOK_FORMAT_FIELDS)
+        # One macro per format: bound the count before any is listed, a wide field would give millions.
+        count = (cvs.width + 1) * sum(min(w, 1 << osam.width) for w in range(1, (1 << min(cws.width, 8)) + 1))
+        if cws.width > 8 or count > MAX_CODEBOOK_FORMATS:
+            raise SvdError(reg.line, f"the codebook formats of {unit.name}.{reg.name} would be more than "
+                                     f"{MAX_CODEBOOK_FORMATS} macros")
         t.blank()
         t.add(f"/* Valid {reg.name} values: ZUNO_{unit.name}_BFMT_CV<v>CW<w>LAST<l> for v codevectors, w codewords "
               "per", "   codevector and l codewords read from the last one. */")

@@ -159,6 +159,10 @@ REAL_MAP = [
      "the description of register STRENG.ADDR holds '*/', which would end the header's comment"),
     ("negative offset", "<addressOffset>0x14</addressOffset>", "<addressOffset>0x-4</addressOffset>", "0x-4", 0,
      "'0x-4' is not a number"),
+    ("codebook format field too wide", "minus 1</description>\n              <bitOffset>8</bitOffset>\n"
+     "              <bitWidth>3</bitWidth>", "minus 1</description>\n              <bitOffset>16</bitOffset>\n"
+     "              <bitWidth>16</bitWidth>", "<name>BFORMAT</name>", -1,
+     "the codebook formats of DECUN.BFORMAT would be more than 4096 macros"),
     ("register dim far past the page", "<dim>4</dim>", "<dim>400000000</dim>", "<dim>400000000", -1,
      "register INTORMSK[%s] has <dim> 400000000; at most 1024 fit"),
 ]

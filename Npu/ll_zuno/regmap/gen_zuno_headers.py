@@ -27,11 +27,13 @@ def generate(svd_path, headers_dir, cpp_table_path):
     """Returns {path: text} of every requested output; raises SvdError on a bad SVD."""
     with open(svd_path, "rb") as f:
         device = read_device(f.read())
+    # The headers are made even when only the table is asked for: their checks (macros defined twice,
+    # a name that two units' or registers' names concatenate to) hold for every output.
+    writer = HeaderWriter(device)
+    headers = {"ZUNO.h": writer.zuno_h(), "ZUNO_units.h": writer.zuno_units_h()}
     outputs = {}
     if headers_dir is not None:
-        writer = HeaderWriter(device)
-        outputs[os.path.join(headers_dir, "ZUNO.h")] = writer.zuno_h()
-        outputs[os.path.join(headers_dir, "ZUNO_units.h")] = writer.zuno_units_h()
+        outputs = {os.path.join(headers_dir, name): text for name, text in headers.items()}
     if cpp_table_path is not None:
         outputs[cpp_table_path] = table_cpp(device)
     return outputs

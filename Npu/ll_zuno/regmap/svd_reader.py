@@ -425,6 +425,8 @@ def _read_peripheral(r, p, defaults):
     periph = Peripheral(name=name, instances=instances, version=r.text(p, "version", False),
                         description=r.description(p, f"peripheral {name}"), group=r.text(p, "groupName", False),
                         base=r.number(p, "baseAddress"), registers=[], line=r.line(p))
+    if periph.version is not None and not re.fullmatch(r"[0-9A-Za-z][0-9A-Za-z._+-]*", periph.version):
+        raise SvdError(r.line(p), f"peripheral {name}: version '{periph.version}' is not a version number")
     if periph.base % page:
         raise SvdError(r.line(p), f"peripheral {name}: base address {periph.base:#x} is not page-aligned")
     regs = p.find("registers")

@@ -59,6 +59,8 @@ HOSTILE = [
      "the description of macro LIMIT holds '/*', which would open a comment inside one"),
     ("trigraph in a field description", [("<description>mode</description>", "<description>mode??/</description>")],
      "<field><name>MODE", "the description of field ENGINE.CTRL.MODE holds the trigraph '??/'"),
+    ("version breaking its string", [("<version>1.2</version>", "<version>1.2??/</version>")],
+     "<peripheral><dim>2", "peripheral ENGINE: version '1.2??/' is not a version number"),
     ("macro value with a line feed", [(MACRO, macro(value="8u&#10;int injected;&#10;#include &quot;/etc/passwd&quot;"))],
      "<zuno:macro", "attribute 'value' holds the character U+000A; a register map is printable ASCII"),
     ("macro value with a statement", [(MACRO, macro(value="8u; int injected"))], "<zuno:macro",
@@ -222,6 +224,22 @@ class HostileSvdTest(unittest.TestCase):
                 code, err, svd, after = run_over_old(text)
                 self.assertEqual(err, f"{svd}:{line_of(text, marker) + delta}: error: {message}\n")
                 self.assertEqual((code, after), (1, OLD))
+
+    def test_the_table_alone_is_held_to_the_header_checks(self):
+        # A macro CTRL_OFFSET of OTHER clashes with the offset macro of OTHER.CTRL in the headers: a check of
+        # the headers, which holds when only the table is written.
+        text = edited([(MACRO, macro(name="CTRL_OFFSET"))])
+        with tempfile.TemporaryDirectory() as work:
+            svd = os.path.join(work, "ZUNO.svd")
+            with open(svd, "w", encoding="utf-8") as f:
+                f.write(text)
+            err = io.StringIO()
+            with contextlib.redirect_stderr(err):
+                code = gen_zuno_headers.main(["--svd", svd, "--cpp-table", os.path.join(work, "table.cpp")])
+            self.assertEqual(code, 1)
+            self.assertEqual(err.getvalue(), f"{svd}:{line_of(text, '<zuno:macro')}: error: macro ZUNO_OTHER_CTRL_OFFSET "
+                                             "is defined twice (first for line 36)\n")
+            self.assertEqual(sorted(os.listdir(work)), ["ZUNO.svd"])
 
     def test_accepted_edits(self):
         for case, edits, line in ACCEPTED:

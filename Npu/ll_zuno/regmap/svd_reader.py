@@ -227,6 +227,9 @@ def parse_xml(data):
         parser.Parse(data, True)
     except expat.ExpatError as e:
         raise SvdError(e.lineno, expat.ErrorString(e.code)) from None
+    except (LookupError, UnicodeError) as e:
+        # The encoding the XML declaration names is unknown, or its bytes do not decode.
+        raise SvdError(parser.CurrentLineNumber, f"the encoding cannot be read: {e}") from None
     return builder.close(), lines
 
 
@@ -625,6 +628,8 @@ def _read_extensions(r, ext, device):
                 name, params = _macro_name(e.get("name"), line)
                 check_macro_value(e.get("value"), params, line, f"macro {name}")
                 text = " ".join((e.text or "").split())
+                if not text:
+                    raise SvdError(line, f"macro {name} has no description")
                 device.macros.append(Macro(unit, e.get("name"), e.get("value"),
                                            check_description(text, line, f"macro {name}"), line))
             else:

@@ -61,6 +61,7 @@ HOSTILE = [
      "<field><name>MODE", "the description of field ENGINE.CTRL.MODE holds the trigraph '??/'"),
     ("version breaking its string", [("<version>1.2</version>", "<version>1.2??/</version>")],
      "<peripheral><dim>2", "peripheral ENGINE: version '1.2??/' is not a version number"),
+    ("macro without a description", [(MACRO, macro(text=" "))], "<zuno:macro", "macro LIMIT has no description"),
     ("macro value with a line feed", [(MACRO, macro(value="8u&#10;int injected;&#10;#include &quot;/etc/passwd&quot;"))],
      "<zuno:macro", "attribute 'value' holds the character U+000A; a register map is printable ASCII"),
     ("macro value with a statement", [(MACRO, macro(value="8u; int injected"))], "<zuno:macro",
@@ -120,6 +121,8 @@ HOSTILE = [
      "<register><name>DATA", "text holds the character U+00E4; a register map is printable ASCII"),
     ("non-ASCII digit", [(MODE, "<bitOffset>\u0664</bitOffset><bitWidth>3</bitWidth>")], "<field><name>MODE",
      "text holds the character U+0664; a register map is printable ASCII"),
+    ("unknown encoding", [('encoding="utf-8"', 'encoding="utf-9"')], "<?xml",
+     "the encoding cannot be read: unknown encoding: utf-9"),
     # Duplicates.
     ("enumerated value given twice", [('<enumeratedValue><name>FAST</name><value>0x2</value></enumeratedValue>',
                                        '<enumeratedValue><name>FAST</name><value>0x2</value></enumeratedValue>'

@@ -52,9 +52,9 @@ def write_together(outputs):
         for path, text in outputs.items():
             target = os.path.realpath(path)
             folder, name = os.path.split(target)
-            fd, temp = tempfile.mkstemp(prefix=f".{name}.", suffix=".tmp", dir=folder)
-            staged.append((target, temp, None))
             try:
+                fd, temp = tempfile.mkstemp(prefix=f".{name}.", suffix=".tmp", dir=folder)
+                staged.append((target, temp, None))
                 with os.fdopen(fd, "w", encoding="utf-8", newline="\n") as f:
                     f.write(text)
                     f.flush()
@@ -62,7 +62,7 @@ def write_together(outputs):
                 mode = os.stat(target).st_mode & 0o7777 if os.path.isfile(target) else 0o666 & ~umask
                 os.chmod(temp, mode)
             except OSError as e:
-                e.filename = e.filename or path
+                e.filename = path  # the output, not its temporary file, is what the user named
                 raise
         for k, (target, temp, _) in enumerate(staged):
             if os.path.isfile(target):

@@ -330,6 +330,14 @@ class WriteTogetherTest(unittest.TestCase):
             gen_zuno_headers.write_together(self.outputs())
         self.assertEqual(self.listing(), {"ZUNO_units.h": "<dir>"})
 
+    def test_missing_folder_is_named_and_nothing_is_written(self):
+        outputs = self.outputs()
+        outputs[os.path.join(self.work, "gone", "table.cpp")] = "table\n"
+        with self.assertRaises(OSError) as raised:
+            gen_zuno_headers.write_together(outputs)
+        self.assertEqual(raised.exception.filename, os.path.join(self.work, "gone", "table.cpp"))
+        self.assertEqual(self.listing(), {})
+
     def test_success_keeps_modes_and_links(self):
         self.write_old()
         os.chmod(self.paths["ZUNO.h"], 0o640)

@@ -346,9 +346,11 @@ def _dim_name(r, element, name, what, max_dim):
         for ix in indexes:
             if not re.fullmatch(r"[A-Za-z0-9_]+", ix):
                 raise SvdError(line, f"{what} {name}: dimIndex name '{ix}' cannot end a C identifier")
-        twice = next((ix for k, ix in enumerate(indexes) if ix in indexes[:k]), None)
-        if twice is not None:
-            raise SvdError(line, f"{what} {name}: dimIndex name '{twice}' is given twice")
+        seen = set()
+        for ix in indexes:
+            if ix in seen:
+                raise SvdError(line, f"{what} {name}: dimIndex name '{ix}' is given twice")
+            seen.add(ix)
         return base, "list", dim, stride, indexes
     raise SvdError(line, f"{what} {name} has <dim> but its name does not end in %s or [%s]")
 
@@ -703,14 +705,14 @@ def check_macro_value(text, params, line, what):
         return kind, tok
 
     def expr(depth):
-        if depth > 32:
-            fail("too deeply nested")
         unary(depth)
         while peek()[1] in _BINARY_OPERATORS and peek()[0] == "op":
             take()
             unary(depth)
 
     def unary(depth):
+        if depth > 32:
+            fail("too deeply nested")
         kind, tok = peek()
         if kind == "op" and tok in _UNARY_OPERATORS:
             take()

@@ -76,6 +76,8 @@ HOSTILE = [
      "macro LIMIT: value 'ZUNO_A##_B' is not a constant expression: '##' pastes only in a macro with parameters"),
     ("macro value nested past the grammar's depth", [(MACRO, macro(value="(" * 40 + "1u" + ")" * 40))], "<zuno:macro",
      f"macro LIMIT: value '{'(' * 40}1u{')' * 40}' is not a constant expression: too deeply nested"),
+    ("macro value with a run of signs", [(MACRO, macro(value="-" * 5000 + "1u"))], "<zuno:macro",
+     f"macro LIMIT: value '{'-' * 5000}1u' is not a constant expression: too deeply nested"),
     ("macro value with a fraction", [(MACRO, macro(value="1.5"))], "<zuno:macro",
      "macro LIMIT: value '1.5' holds '1.5', which no constant expression of the headers holds"),
     # Numbers in the schema's integer forms only.

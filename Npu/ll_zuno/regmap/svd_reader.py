@@ -663,6 +663,11 @@ def _macro_name(text, line):
     if m.group(2) is None:
         return name, None
     params = [check_c_name(p.strip(), line, f"parameter of macro {name}") for p in m.group(2).split(",")]
+    # A parameter stands alone in the header: names reserved to the compiler (__VA_ARGS__, _Pragma...)
+    # could change what the macro means.
+    reserved = next((p for p in params if re.match(r"_[_A-Z]", p)), None)
+    if reserved is not None:
+        raise SvdError(line, f"parameter of macro {name} '{reserved}' is a name reserved to the compiler")
     if len(set(params)) != len(params):
         raise SvdError(line, f"macro {name} names a parameter twice")
     return name, params

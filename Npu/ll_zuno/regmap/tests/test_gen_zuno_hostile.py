@@ -132,6 +132,8 @@ HOSTILE = [
      "<enumeratedValue><name>QUICK", "enumerated value QUICK of ENGINE.CTRL.MODE has the value of FAST (line 18)"),
     ("dimIndex name twice", [(ARRAY, LIST.replace("A,B,C,D", "A,B,A,D"))], "<register><dim>4",
      "register SLOT%s: dimIndex name 'A' is given twice"),
+    ("reserved macro parameter", [(MACRO, macro(name="LIMIT(__VA_ARGS__)", value="(__VA_ARGS__)"))], "<zuno:macro",
+     "parameter of macro LIMIT '__VA_ARGS__' is a name reserved to the compiler"),
     ("macro parameter twice", [(MACRO, macro(name="LIMIT(X, X)", value="(X)"))], "<zuno:macro",
      "macro LIMIT names a parameter twice"),
     ("attribute twice", [(MACRO, MACRO.replace('name="LIMIT"', 'name="LIMIT" name="LIMIT2"'))], "<zuno:macro",

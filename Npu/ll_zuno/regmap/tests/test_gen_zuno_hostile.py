@@ -17,7 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_zuno_headers  # noqa: E402
 from test_gen_zuno_headers import MODE, VALID, line_of  # noqa: E402
 
-FIELD_EN = "<field><name>EN</name><description>enable</description>"
 MACRO = '<zuno:macro peripheral="OTHER" name="LIMIT" value="8u">A constant.</zuno:macro>'
 LIST = "<dim>4</dim><dimIncrement>0x8</dimIncrement><dimIndex>A,B,C,D</dimIndex><name>SLOT%s</name>"
 ARRAY = "<dim>4</dim><dimIncrement>0x8</dimIncrement><name>SLOT[%s]</name>"

@@ -22,6 +22,7 @@ UNITS_HEADER_GROUP = "Processing"
 RESET_VALUE_REGISTERS = ("CTRL",)
 # Fields that spell the codebook formats of a decompression unit's format register.
 CODEBOOK_FORMAT_FIELDS = ("CVS", "CWS", "OSAM")
+MAX_CODEBOOK_FORMATS = 4096
 
 ACCESS_COMMENTS = [
     ("RW", "read and write"),
@@ -141,7 +142,7 @@ class HeaderWriter:
             t.blank()
             t.add(f"/* Codes of {unit.name}.{reg.name}.{f.name}. */")
             for v in e.values:
-                t.define(f"ZUNO_{e.name}_{v.name}", v.text + "u", v.line, v.description)
+                t.define(f"ZUNO_{e.name}_{v.name}", _c_constant(v) + "u", v.line, v.description)
 
     # ---- the two headers -------------------------------------------------------------------------
 
@@ -402,6 +403,11 @@ class HeaderWriter:
         if reg is None:
             return
         cvs, cws, osam = (reg.field(n) for n in CODEBOOK_FORMAT_FIELDS)
+        # One macro per format: bound the count before any is listed, a wide field would give millions.
+        count = (cvs.width + 1) * sum(min(w, 1 << osam.width) for w in range(1, (1 << min(cws.width, 8)) + 1))
+        if cws.width > 8 or count > MAX_CODEBOOK_FORMATS:
+            raise SvdError(reg.line, f"the codebook formats of {unit.name}.{reg.name} would be more than "
+                                     f"{MAX_CODEBOOK_FORMATS} macros")
         t.blank()
         t.add(f"/* Valid {reg.name} values: ZUNO_{unit.name}_BFMT_CV<v>CW<w>LAST<l> for v codevectors, w codewords "
               "per", "   codevector and l codewords read from the last one. */")
@@ -411,6 +417,11 @@ class HeaderWriter:
                 for last in range(min(w, 1 << osam.width)):
                     value = last << osam.lsb | (w - 1) << cws.lsb | (v - 1) << cvs.lsb
                     t.define(f"ZUNO_{unit.name}_BFMT_CV{v}CW{w}LAST{last}", f"0x{value:04X}u", reg.line)
+
+
+def _c_constant(v):
+    """The value as the author wrote it where C reads it alike (decimal, 0x); else hexadecimal."""
+    return v.text if re.fullmatch(r"0[xX][0-9a-fA-F]+|0|[1-9][0-9]*", v.text) else f"{v.value:#x}"
 
 
 def _shape(f):

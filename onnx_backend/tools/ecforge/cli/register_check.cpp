@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "address_text.h"
+#include "instruction_cast.h"
 #include "register_view.h"
 
 namespace EcforgeCli {
@@ -28,6 +29,23 @@ char const* Verb(Access const& access)
     return "read";
 }
 
+// A register without fields is, as SVD means it, one value over its whole size: one field of 32 bits.
+bool IsPlainValue(ZunoRegmap::Register const& reg)
+{
+    return reg.field_count == 0;
+}
+
+// Tells whether bits lsb..msb are one field or a run of whole fields of `reg`.
+bool IsFieldRange(ZunoRegmap::Register const& reg, unsigned lsb, unsigned msb)
+{
+    return IsPlainValue(reg) ? lsb == 0 && msb == 31 : PartsOfRange(reg, lsb, msb).has_value();
+}
+
+uint32_t ReservedBitsOf(ZunoRegmap::Register const& reg)
+{
+    return IsPlainValue(reg) ? 0u : ReservedBits(reg);
+}
+
 class Checker {
   public:
     Checker(std::vector<AddressWindow> const& windows, std::vector<Finding>& findings)
@@ -40,6 +58,12 @@ class Checker {
         offset = word_offset;
         std::optional<ZunoRegmap::RegisterRef> const ref =
             ZunoRegmap::FindRegister(access.ip_id, access.reg_id);
+        // The word encodes such a field write, but no register has bits past 31 for it to write.
+        if (access.field_instr && access.msb > 31) {
+            Error(fmt::format("{} of {}{}: the range runs past bit 31", Verb(access),
+                              ref ? ref->Name() : UnmappedName(access), BitsText(access.lsb, access.msb)));
+            return;
+        }
         if (!ref) {
             Error(fmt::format("{} of {}: not in the register map", Verb(access), UnmappedName(access)));
             return;
@@ -49,7 +73,7 @@ class Checker {
         uint32_t const range =
             static_cast<uint32_t>((uint64_t{1} << (access.msb + 1)) - (uint64_t{1} << access.lsb));
         bool const ranged = access.field_instr || !access.WholeRegister();
-        if (ranged && !PartsOfRange(reg, access.lsb, access.msb)) {
+        if (ranged && !IsFieldRange(reg, access.lsb, access.msb)) {
             Error(fmt::format("{} of {}{}: the bits are not one field or a run of whole fields", Verb(access),
                               name, BitsText(access.lsb, access.msb)));
             return;
@@ -64,7 +88,7 @@ class Checker {
             return;
         }
         uint32_t const bits = ranged ? (access.value << access.lsb) & range : access.value;
-        uint32_t const reserved = bits & ReservedBits(reg);
+        uint32_t const reserved = bits & ReservedBitsOf(reg);
         if (reserved != 0) {
             Error(fmt::format("{} of {}: reserved bits 0x{:x} set in 0x{:x}", Verb(access), name, reserved,
                               bits));
@@ -78,10 +102,59 @@ class Checker {
         }
     }
 
+    // load, loadclr, mod, modclr and store change registers with values the device computes: the
+    // host cannot know what lands in an address register that way. mod and modclr work on the value
+    // of the last load or loadclr, so they count as accesses of its register.
+    void CheckDeviceOnly(EpochController::InstrBase const& instr, uint32_t word_offset)
+    {
+        using EpochController::InstrBase;
+        offset = word_offset;
+        InstrBase::Opcode const opcode = instr.GetOpcode();
+        std::string const mnemonic = InstrBase::OpcodeToMnemonic(opcode);
+        switch (opcode) {
+        case InstrBase::OP_LOAD:
+        case InstrBase::OP_LOADCLR:
+        case InstrBase::OP_STORE: {
+            auto const& rw = EpochController::InstrCast<EpochController::InstrReadWriteLsbMsb>(instr);
+            std::optional<ZunoRegmap::RegisterRef> const ref =
+                ZunoRegmap::FindRegister(rw.GetIpId(), rw.GetRegId());
+            unsigned const lsb = rw.GetLsbMsb().GetLsb();
+            unsigned const msb = rw.GetLsbMsb().GetMsb();
+            std::string const name =
+                ref ? ref->Name() + (lsb == 0 && msb == 31 ? std::string() : BitsText(lsb, msb))
+                    : std::string();
+            if (opcode != InstrBase::OP_STORE) {
+                loaded = ref && ref->reg->holds_address ? name : std::string();
+                loaded_at = word_offset;
+            }
+            if (ref && ref->reg->holds_address) {
+                DeviceAddress(mnemonic + " of " + name);
+            }
+            break;
+        }
+        case InstrBase::OP_MOD:
+        case InstrBase::OP_MODCLR:
+            if (!loaded.empty()) {
+                DeviceAddress(fmt::format("{} of {} (loaded at word {})", mnemonic, loaded, loaded_at));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
   private:
+    void DeviceAddress(std::string const& what)
+    {
+        Warning(what + ": an address the device computes, which the host cannot check");
+    }
+
     // A write reaches a read-only field when its range covers the field, or a full write sets its bits.
     void CheckReadOnly(ZunoRegmap::Register const& reg, std::string const& name, uint32_t touched)
     {
+        if (IsPlainValue(reg) && reg.access == ZunoRegmap::Access::RO && touched != 0) {
+            Error(fmt::format("write of {}: the register is read-only", name));
+        }
         for (uint16_t i = 0; i < reg.field_count; ++i) {
             ZunoRegmap::Field const& field = reg.fields[i];
             if (field.access == ZunoRegmap::Access::RO && (field.Mask() & touched) != 0) {
@@ -118,6 +191,8 @@ class Checker {
     std::vector<AddressWindow> const& windows;
     std::vector<Finding>& findings;
     uint32_t offset = 0;
+    std::string loaded;  // the address register of the last load or loadclr, if it was one
+    uint32_t loaded_at = 0;
 };
 
 }  // namespace
@@ -132,6 +207,7 @@ std::vector<Finding> CheckProgram(EpochController::Program const& program,
         for (Access const& access : AccessesOf(*instr)) {
             checker.Check(access, offset);
         }
+        checker.CheckDeviceOnly(*instr, offset);
         offset += instr->GetSize();
     }
     return findings;

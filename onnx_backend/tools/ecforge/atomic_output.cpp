@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,9 +21,47 @@ namespace {
 // Enough attempts to step over temporary files that earlier processes of the same id left behind.
 constexpr int kMaxTempAttempts = 100;
 
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
 std::string Reason(int error)
 {
     return std::strerror(error);
+}
+
+// Follows `path` through symbolic links to the name a write through it reaches, as open(2) with
+// O_CREAT does: the end of a dangling link is the file to create. Returns 0, or the errno reason.
+int FollowLinks(std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return 0;
+        }
+        if (links == kMaxLinks) {
+            return ELOOP;
+        }
+        std::error_code error;
+        fs::path const next = fs::read_symlink(path, error);
+        if (error) {
+            return error.value();
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+}
+
+// Returns the hidden temporary name "." + `name` + `suffix`, with `name` cut short where the whole
+// would not fit the longest name the directory `directory` takes.
+std::string TempName(std::filesystem::path const& directory, std::string const& name,
+                     std::string const& suffix)
+{
+    long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) {
+        limit = NAME_MAX;
+    }
+    std::size_t const room = static_cast<std::size_t>(limit) - 1 - suffix.size();
+    return "." + name.substr(0, room) + suffix;
 }
 
 }  // namespace
@@ -50,6 +89,9 @@ void AtomicOutput::Open(std::string const& target_name)
     if (error || target.empty()) {
         Fail(cannot_open + Reason(target.empty() ? ENOENT : error.value()));
     }
+    if (int const link_error = FollowLinks(path)) {
+        Fail(cannot_open + Reason(link_error));
+    }
     struct stat status;
     bool const exists = ::stat(path.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) {
@@ -68,20 +110,21 @@ void AtomicOutput::Open(std::string const& target_name)
         open = true;
         return;
     }
-    if (exists) {
-        // Replace the file a link points to, not the link.
-        path = fs::canonical(path, error);
-        if (error) {
-            Fail(cannot_open + Reason(error.value()));
-        }
+    // The directory the file is renamed in, without links, so that the rename replaces the file and
+    // never a link to it.
+    fs::path const directory = fs::canonical(path.parent_path(), error);
+    if (error) {
+        Fail(cannot_open + Reason(error.value()));
     }
+    path = directory / path.filename();
 
-    std::string const prefix = (path.parent_path() / ("." + path.filename().string())).string() + "." +
-                               std::to_string(static_cast<long>(::getpid())) + ".";
+    std::string const suffix = "." + std::to_string(static_cast<long>(::getpid())) + ".";
     int fd = -1;
     std::string name;
     for (int attempt = 0; fd < 0 && attempt < kMaxTempAttempts; ++attempt) {
-        name = prefix + std::to_string(attempt) + ".tmp";
+        name = (directory /
+                TempName(directory, path.filename().string(), suffix + std::to_string(attempt) + ".tmp"))
+                   .string();
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             Fail(cannot_open + Reason(errno));

@@ -11,7 +11,9 @@ namespace EpochController {
 // Writes a file so that readers see either the file as it was or the complete new one, never a part:
 // the text goes to a temporary file in the target's directory, and Commit renames it over the target.
 // A target that is a device, a pipe or a socket cannot be replaced and is written directly instead.
-// A symbolic link is followed, so the file it points to is replaced and the link stays.
+// A symbolic link is followed, as compilers follow an output name: the file it points to is replaced, or
+// created when the link dangles, and the link stays. The temporary name is the target's name hidden and
+// tagged with the process id, cut short where needed to fit the directory's longest name.
 class AtomicOutput {
   public:
     // Builds an output with no file open.

@@ -1,11 +1,13 @@
 // The blob header file. Any end of the run other than the header's completion removes its temporary
 // file: the recorder's own stops, an abort from elsewhere (an assembler fatal report, a driver
-// assertion) and a normal exit before ec_trace_all_blobs_done.
+// assertion), a termination signal (SIGTERM, SIGINT, SIGHUP, SIGQUIT) and a normal exit before
+// ec_trace_all_blobs_done.
 #include "header_file.h"
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +20,11 @@
 namespace ecscribe {
 namespace {
 
-// What the abort handler needs, in plain buffers: a signal handler may only make async-signal-safe calls.
-char abort_temp_path[4096];
-char abort_note[8192];
-std::size_t abort_note_size = 0;
-volatile std::sig_atomic_t abort_armed = 0;
+// What the signal handlers need, in plain buffers: a signal handler may only make async-signal-safe calls.
+char pending_temp_path[4096];
+char pending_note[8192];
+std::size_t pending_note_size = 0;
+volatile std::sig_atomic_t cleanup_armed = 0;
 struct sigaction previous_abort_action;
 
 std::string Note()
@@ -30,14 +32,35 @@ std::string Note()
     return "Error: The blob header '" + os.Target() + "' was not written\n";
 }
 
-extern "C" void RemoveHeaderOnAbort(int signal, siginfo_t* info, void* context)
+// The signals that end a process by default and that a user or a job control sends.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+void RemovePendingHeader()
 {
-    if (abort_armed != 0) {
-        abort_armed = 0;
-        ::unlink(abort_temp_path);
-        ssize_t const written = ::write(STDERR_FILENO, abort_note, abort_note_size);
+    if (cleanup_armed != 0) {
+        cleanup_armed = 0;
+        ::unlink(pending_temp_path);
+        ssize_t const written = ::write(STDERR_FILENO, pending_note, pending_note_size);
         (void)written;
     }
+}
+
+extern "C" void RemoveHeaderOnTermination(int signal)
+{
+    RemovePendingHeader();
+    // Blocked while this handler runs, the signal then ends the process with its default action, so
+    // that the parent sees the run killed by it.
+    struct sigaction default_action;
+    std::memset(&default_action, 0, sizeof default_action);
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(signal, &default_action, nullptr);
+    ::raise(signal);
+}
+
+extern "C" void RemoveHeaderOnAbort(int signal, siginfo_t* info, void* context)
+{
+    RemovePendingHeader();
     // Hand the signal on to whoever handled it before, so that crash reporters still see it.
     if ((previous_abort_action.sa_flags & SA_SIGINFO) != 0) {
         previous_abort_action.sa_sigaction(signal, info, context);
@@ -68,27 +91,42 @@ void InstallHandlersOnce()
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGABRT, &action, &previous_abort_action);
+    // Only signals left at their default action: an ignored one (nohup) stays ignored, and a handler
+    // of the trace program stays in charge.
+    for (int const signal : kTerminationSignals) {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+            current.sa_handler == SIG_DFL) {
+            struct sigaction termination;
+            std::memset(&termination, 0, sizeof termination);
+            termination.sa_handler = RemoveHeaderOnTermination;
+            sigemptyset(&termination.sa_mask);
+            ::sigaction(signal, &termination, nullptr);
+        }
+    }
     std::atexit(NoteUnfinishedHeaderAtExit);
 }
 
-void ArmAbortCleanup()
+void ArmSignalCleanup()
 {
-    abort_armed = 0;
+    cleanup_armed = 0;
     std::string const note = Note();
-    if (os.TempPath().size() >= sizeof abort_temp_path || note.size() > sizeof abort_note) {
+    if (os.TempPath().size() >= sizeof pending_temp_path || note.size() > sizeof pending_note) {
         return;  // too long for the buffers: only the recorder's own stops remove this one
     }
-    std::memcpy(abort_temp_path, os.TempPath().c_str(), os.TempPath().size() + 1);
-    std::memcpy(abort_note, note.data(), note.size());
-    abort_note_size = note.size();
-    abort_armed = 1;
+    std::memcpy(pending_temp_path, os.TempPath().c_str(), os.TempPath().size() + 1);
+    std::memcpy(pending_note, note.data(), note.size());
+    pending_note_size = note.size();
+    // The buffers are complete before a handler can see them armed.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    cleanup_armed = 1;
 }
 
 }  // namespace
 
 void OpenHeader(std::string const& target)
 {
-    abort_armed = 0;
+    cleanup_armed = 0;
     os.Abandon();
     InstallHandlersOnce();
     try {
@@ -97,13 +135,13 @@ void OpenHeader(std::string const& target)
         StopOnHeaderError(error.GetMsgs().front());
     }
     if (os.IsTemporary()) {
-        ArmAbortCleanup();
+        ArmSignalCleanup();
     }
 }
 
 void CommitHeader()
 {
-    abort_armed = 0;
+    cleanup_armed = 0;
     try {
         os.Commit();
     } catch (BaseError const& error) {
@@ -113,7 +151,7 @@ void CommitHeader()
 
 std::string AbandonUnfinishedHeader()
 {
-    abort_armed = 0;
+    cleanup_armed = 0;
     bool const unfinished = os.IsTemporary();
     os.Abandon();
     return unfinished ? Note() : std::string();

@@ -6,6 +6,7 @@
 #include "binary.h"
 #include "binary_file.h"
 #include "command.h"
+#include "error_core.h"
 #include "file_formats.h"
 #include "input.h"
 #include "program.h"
@@ -23,7 +24,8 @@ class AsmCommand : public Command {
         output.Register(sub, {FileFormat::kRaw, FileFormat::kCSource}, true,
                         "EC binary file to write: raw (.bin) or C array (.c)");
         sub->add_flag("--no-header", no_header,
-                      "Write the program section alone (only when there are no relocations and no comments)");
+                      "Write the program section alone (an error when there are relocations; comments keep "
+                      "the header)");
         sub->add_flag("--optimize", optimize, "Fold runs of register writes into burst writes first");
         AddBlobOption(sub, blob);
         return sub;
@@ -38,6 +40,16 @@ class AsmCommand : public Command {
             program.Optimize();
         }
         std::unique_ptr<EpochController::Binary> const binary = program.ToBinary();
+        if (no_header && !binary->GetRelocTable().empty()) {
+            // Without its table the image would run with values relative to symbols nobody patches.
+            std::string symbols;
+            for (auto const& [symbol, offsets] : binary->GetRelocTable()) {
+                symbols += (symbols.empty() ? "" : ", ") + symbol;
+            }
+            throw BaseError("--no-header would drop the relocation table of '" + in.GetName() +
+                            "', which only the file header carries: the values relative to " + symbols +
+                            " would not be relocated");
+        }
         output.WriteImage(binary->GetBinaryFile(no_header).GetBytes(), in.GetName());
     }
 

@@ -11,6 +11,7 @@
 #include "file_formats.h"
 #include "input.h"
 #include "json_forms.h"
+#include "text_escapes.h"
 
 namespace EcforgeCli {
 
@@ -65,7 +66,7 @@ class BlobsCommand : public Command {
                             "' is no C source: blobs lists the arrays of a blob header or C-array file");
         }
         EpochController::BlobHeader const header(content, name);
-        WriteTextOutput("-", json ? BlobsJson(header, name).dump(2) + "\n" : BlobsText(header));
+        WriteTextOutput("-", json ? JsonText(BlobsJson(header, name)) + "\n" : BlobsText(header));
     }
 
   private:

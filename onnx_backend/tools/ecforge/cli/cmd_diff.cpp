@@ -13,6 +13,7 @@
 #include "input.h"
 #include "interpreter.h"
 #include "json_forms.h"
+#include "text_escapes.h"
 #include "semantic_diff.h"
 
 namespace EcforgeCli {
@@ -82,7 +83,7 @@ class DiffCommand : public Command {
         });
         different = count != 0;
         if (json) {
-            WriteTextOutput("-", DiffJson(a, b, shown, count).dump(2) + "\n");
+            WriteTextOutput("-", JsonText(DiffJson(a, b, shown, count)) + "\n");
             return;
         }
         std::string text;

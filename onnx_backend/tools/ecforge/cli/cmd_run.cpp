@@ -10,12 +10,14 @@
 #include <fmt/format.h>
 
 #include "address_text.h"
+#include "binary.h"
 #include "command.h"
 #include "error_core.h"
 #include "file_formats.h"
 #include "input.h"
 #include "interpreter.h"
 #include "json_forms.h"
+#include "program.h"
 #include "output_file.h"
 #include "register_notes.h"
 #include "zuno_regmap.h"
@@ -133,6 +135,7 @@ class RunCommand : public Command {
         Input in(input, blob);
         CheckBlobOptionUsed(blob, {&in});
         EpochController::Program const& program = in.GetProgram();
+        CheckBaseSymbols(program, in.GetName());
         EpochController::Interpreter interpreter(bases);
         interpreter.KeepEvents(trace || json);
         EpochController::RunResult result;
@@ -164,6 +167,28 @@ class RunCommand : public Command {
                 throw CLI::ValidationError("--base",
                                            "relocation symbol '" + symbol + "' is given more than once");
             }
+        }
+    }
+
+    // A base for a symbol the program does not have is a mistake (a misspelt or miscased name), not
+    // a base to ignore: wrong usage, with the symbols there are.
+    void CheckBaseSymbols(EpochController::Program const& program, std::string const& name) const
+    {
+        if (bases.empty()) {
+            return;
+        }
+        EpochController::Binary::RelocTable const table = program.ToBinary()->GetRelocTable();
+        for (auto const& [symbol, address] : bases) {
+            if (table.count(symbol) != 0) {
+                continue;
+            }
+            std::string known;
+            for (auto const& [known_symbol, offsets] : table) {
+                known += (known.empty() ? "" : ", ") + known_symbol;
+            }
+            throw CLI::ValidationError("--base",
+                                       "'" + symbol + "' is no relocation symbol of '" + name + "' (" +
+                                           (known.empty() ? "it has none" : "its symbols: " + known) + ")");
         }
     }
 

@@ -11,6 +11,7 @@
 #include "file_formats.h"
 #include "input.h"
 #include "json_forms.h"
+#include "text_escapes.h"
 #include "program_sizes.h"
 #include "size_page.h"
 
@@ -86,7 +87,7 @@ class SizeCommand : public Command {
         if (!html.empty()) {
             WriteTextOutput(html, SizePage(sizes));
         }
-        WriteTextOutput("-", json ? SizeJson(sizes).dump(2) + "\n" : SizeText(sizes, epochs));
+        WriteTextOutput("-", json ? JsonText(SizeJson(sizes)) + "\n" : SizeText(sizes, epochs));
     }
 
   private:

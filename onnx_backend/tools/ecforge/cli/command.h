@@ -15,7 +15,8 @@ class Command {
 
     // Adds the subcommand with its options and flags to `app` and returns it.
     virtual CLI::App* Register(CLI::App& app) = 0;
-    // Does the work. Bad input or a file that cannot be read or written throws a BaseError.
+    // Does the work. Bad input or a file that cannot be read or written throws a BaseError; usage
+    // that only the input shows wrong throws a CLI::ParseError.
     virtual void Run() = 0;
     // Returns the exit status after Run returned normally; a command whose result is a verdict
     // (diff) reports it here.

@@ -2,6 +2,7 @@
 #include "json_forms.h"
 
 #include "instructions.h"
+#include "text_escapes.h"
 
 namespace EcforgeCli {
 
@@ -112,7 +113,7 @@ void WriteRunJson(EpochController::RunResult const& result, Input const& input,
     // A value `depth` levels down, as dump(2) indents it.
     auto const indented = [](Json const& value, std::size_t depth) {
         std::string const margin = "\n" + std::string(2 * depth, ' ');
-        std::string text = value.dump(2);
+        std::string text = JsonText(value);
         for (std::size_t at = text.find('\n'); at != std::string::npos;
              at = text.find('\n', at + margin.size())) {
             text.replace(at, 1, margin);

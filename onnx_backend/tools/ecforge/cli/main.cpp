@@ -67,6 +67,9 @@ int main(int argc, char** argv)
         if (sub->parsed()) {
             try {
                 command->Run();
+            } catch (CLI::ParseError const& error) {
+                // Usage that only the input shows wrong, such as a base for a symbol it does not have.
+                return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
             } catch (BaseError const& error) {
                 Report(EcforgeCli::RenderError(error, color));
                 return command->TroubleStatus();

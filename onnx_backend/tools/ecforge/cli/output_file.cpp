@@ -49,6 +49,12 @@ void InstallOutputCleanup()
     // ending the process with the temporary file in place.
     std::signal(SIGXFSZ, SIG_IGN);
     for (int const signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        // A signal the tool was started to ignore (nohup) stays ignored.
+        struct sigaction current {};
+        if (::sigaction(signal_number, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+            current.sa_handler == SIG_IGN) {
+            continue;
+        }
         struct sigaction action {};
         action.sa_handler = RemovePendingTemp;
         sigemptyset(&action.sa_mask);

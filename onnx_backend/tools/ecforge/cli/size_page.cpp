@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "text_escapes.h"
+
 namespace EcforgeCli {
 
 namespace {
@@ -16,35 +18,11 @@ constexpr unsigned kBarHeight = 14;
 constexpr unsigned kEpochChartWidth = 880;
 constexpr unsigned kEpochChartHeight = 120;
 
-std::string Escaped(std::string const& text)
-{
-    std::string escaped;
-    for (char const c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string Cells(char const* tag, std::vector<std::string> const& cells)
 {
     std::string row = "<tr>";
     for (std::string const& cell : cells) {
-        row += fmt::format("<{0}>{1}</{0}>", tag, Escaped(cell));
+        row += fmt::format("<{0}>{1}</{0}>", tag, HtmlText(cell));
     }
     return row + "</tr>\n";
 }
@@ -84,7 +62,7 @@ std::string MemoryChart(std::vector<ProgramSize> const& sizes, std::vector<std::
         width, height);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         unsigned const top = static_cast<unsigned>(i) * row_height + 4;
-        svg += fmt::format("<text x=\"0\" y=\"{}\">{}</text>\n", top + kBarHeight + 4, Escaped(names[i]));
+        svg += fmt::format("<text x=\"0\" y=\"{}\">{}</text>\n", top + kBarHeight + 4, HtmlText(names[i]));
         struct Bar {
             uint64_t bytes;
             char const* colour;
@@ -101,7 +79,7 @@ std::string MemoryChart(std::vector<ProgramSize> const& sizes, std::vector<std::
                     : std::max(1u, static_cast<unsigned>(bars[b].bytes * kBarsWidth / largest));
             svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}: {} "
                                "bytes of {}</title></rect>\n",
-                               label_width, y, length, kBarHeight - 2, bars[b].colour, Escaped(names[i]),
+                               label_width, y, length, kBarHeight - 2, bars[b].colour, HtmlText(names[i]),
                                bars[b].bytes, bars[b].what);
             svg += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", label_width + length + 6,
                                y + kBarHeight - 3, bars[b].bytes);
@@ -126,7 +104,7 @@ std::string EpochChart(ProgramSize const& size, std::string const& name)
         "height=\"{2}\" viewBox=\"0 0 {1} {2}\">\n"
         "<text x=\"0\" y=\"12\">{3}</text><text x=\"0\" y=\"{4}\">0</text>\n"
         "<line x1=\"{5}\" y1=\"{4}\" x2=\"{1}\" y2=\"{4}\" stroke=\"#888\"/>\n",
-        Escaped(name), kEpochChartWidth, kEpochChartHeight + 20, largest, kEpochChartHeight, axis);
+        HtmlText(name), kEpochChartWidth, kEpochChartHeight + 20, largest, kEpochChartHeight, axis);
     for (std::size_t i = 0; i < size.epochs.size(); ++i) {
         EpochSize const& epoch = size.epochs[i];
         double const height = std::max(1.0, static_cast<double>(epoch.words) * kEpochChartHeight / largest);
@@ -172,8 +150,8 @@ std::string SizePage(std::vector<ProgramSize> const& sizes)
     std::vector<std::string> const names = ProgramNames(sizes);
     std::string files;
     for (ProgramSize const& size : sizes) {
-        if (files.find(Escaped(size.file)) == std::string::npos) {
-            files += (files.empty() ? "" : ", ") + Escaped(size.file);
+        if (files.find(HtmlText(size.file)) == std::string::npos) {
+            files += (files.empty() ? "" : ", ") + HtmlText(size.file);
         }
     }
     std::string html = fmt::format(
@@ -198,7 +176,7 @@ std::string SizePage(std::vector<ProgramSize> const& sizes)
     html += MemoryChart(sizes, names);
     html += "<h2>Words per epoch</h2>\n";
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        html += fmt::format("<h3>{}: {} epoch{}, {} words</h3>\n", Escaped(names[i]), sizes[i].epochs.size(),
+        html += fmt::format("<h3>{}: {} epoch{}, {} words</h3>\n", HtmlText(names[i]), sizes[i].epochs.size(),
                             sizes[i].epochs.size() == 1 ? "" : "s", sizes[i].words);
         html += sizes[i].epochs.empty() ? "<p>No epoch labels.</p>\n" : EpochChart(sizes[i], names[i]);
     }

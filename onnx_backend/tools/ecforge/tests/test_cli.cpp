@@ -146,11 +146,10 @@ TEST_F(CliTest, HeaderlessImageWhenNothingNeedsTheHeader)
     EXPECT_EQ(Run("dump short.bin").err,
               "ecforge: error: Cannot read program size from 'short.bin' binary file\n");
 
+    // Relocations need the header: refused (test_cli_hostile_outputs.cpp).
     RunResult const kept = Run("asm program.s --no-header -o program.bin");
-    EXPECT_EQ(kept.exit_code, 0);
-    EXPECT_EQ(
-        kept.out,
-        "\nWarning: Could not remove header because there are a relocation table and debug information\n\n");
+    EXPECT_EQ(kept.exit_code, 1);
+    EXPECT_EQ(kept.out, "");
 }
 
 TEST_F(CliTest, BadInputIsReportedOnceWithExitCodeOne)

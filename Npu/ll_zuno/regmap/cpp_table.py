@@ -1,8 +1,9 @@
 """Writes the register map as a C++ table for the host module zuno_regmap (zuno_regmap_table.h).
 
-One Field array per register (shared by the members of a register list), one Register array per
-unit (list members expanded, arrays kept whole with their count and stride), and the unit table in
-page order. Nothing is parsed at run time.
+One Field array per register (shared by the members of a register list), one EnumValue array per
+field with enumerated values (numbered, so that no two C++ names can meet whatever the SVD names),
+one Register array per unit (list members expanded, arrays kept whole with their count and stride),
+and the unit table in page order. Nothing is parsed at run time.
 """
 
 from c_headers import GENERATOR, c_string as cpp_string
@@ -15,16 +16,21 @@ def table_cpp(device):
            '#include "zuno_regmap_table.h"', "", "#include <iterator>", "", "namespace ZunoRegmap {",
            "namespace {", ""]
     units = []
+    value_arrays = 0
     for unit in device.peripherals:
         rows = []
         for reg in unit.registers:
             fields = "nullptr"
             if reg.fields:
+                values = []
+                for f in reg.fields:
+                    values.append(_enum_values(out, f, value_arrays))
+                    value_arrays += values[-1] != "nullptr, 0"
                 fields = f"k{unit.name}_{reg.name}"
                 out.append(f"constexpr Field {fields}[] = {{")
-                for f in reg.fields:
+                for f, v in zip(reg.fields, values):
                     out.append(f"    {{{cpp_string(f.name)}, {f.lsb}, {f.width}, Access::{f.access}, {f.reset:#x}u, "
-                               f"{cpp_string(f.description)}}},")
+                               f"{cpp_string(f.description)}, {v}}},")
                 out.append("};")
             members = reg.elements() if reg.kind == "list" else [(reg.name, reg.offset)]
             count, stride = (reg.dim, reg.stride) if reg.kind == "array" else (1, 0)
@@ -43,3 +49,15 @@ def table_cpp(device):
         f"const unsigned kPageSize = {device.page_size:#x};",
         f"const unsigned kPageCount = {device.size // device.page_size};", "", "}  // namespace ZunoRegmap", ""]
     return "\n".join(out)
+
+
+def _enum_values(out, field, number):
+    """Writes the named values of `field` as array number `number`; returns the Field's initialisers."""
+    if field.enumeration is None:
+        return "nullptr, 0"
+    name = f"kValues{number}"
+    out.append(f"constexpr EnumValue {name}[] = {{")
+    for v in field.enumeration.values:
+        out.append(f"    {{{cpp_string(v.name)}, {v.value:#x}u, {cpp_string(v.description or '')}}},")
+    out.append("};")
+    return f"{name}, {len(field.enumeration.values)}"

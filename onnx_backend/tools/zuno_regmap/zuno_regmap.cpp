@@ -117,6 +117,16 @@ std::string_view AccessCode(Access access)
     return "";
 }
 
+const EnumValue* Field::FindValue(uint32_t value) const
+{
+    for (const EnumValue* v = values; v != values + value_count; ++v) {
+        if (v->value == value) {
+            return v;
+        }
+    }
+    return nullptr;
+}
+
 const Field* Register::FindField(std::string_view field_name) const
 {
     for (const Field* f = fields; f != fields + field_count; ++f) {

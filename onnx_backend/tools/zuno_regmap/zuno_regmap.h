@@ -17,6 +17,14 @@ enum class Access : uint8_t { RW, RO, WO, W1C, RWSC };
 // Returns the _AC code of an access kind: "RW", "RO", "WO", "W1C" or "RWSC".
 std::string_view AccessCode(Access access);
 
+// A value of a field that the register map names (SVD enumeratedValue): "STR2BUS" for 1 in
+// STRENG.CTRL.DIR.
+struct EnumValue {
+    std::string_view name;
+    uint32_t value;
+    std::string_view description;  // may be empty
+};
+
 struct Field {
     std::string_view name;
     uint8_t lsb;
@@ -24,6 +32,11 @@ struct Field {
     Access access;
     uint32_t reset;
     std::string_view description;
+    EnumValue const* values = nullptr;  // the named values, in the map's order
+    uint16_t value_count = 0;
+
+    // Returns the named value equal to `value`, or null when the map names none.
+    const EnumValue* FindValue(uint32_t value) const;
 
     // Returns the bits of the field in its register.
     constexpr uint32_t Mask() const { return static_cast<uint32_t>((uint64_t{1} << width) - 1u) << lsb; }

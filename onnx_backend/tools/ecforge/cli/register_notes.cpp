@@ -21,14 +21,14 @@ std::string RelocText(Access const& access)
                                    : fmt::format("{}(0x{:x})", access.reloc_id, access.value);
 }
 
-// The non-zero fields of a full register value: ": DIR=1 SIZE0=8".
+// The non-zero fields of a full register value: ": DIR=STR2BUS SIZE0=8".
 std::string DecodedFields(ZunoRegmap::Register const& reg, uint32_t value)
 {
     std::string text;
     for (FieldPart const& part : FieldParts(reg)) {
         uint32_t const field_value = (value & part.Mask()) >> part.lsb;
         if (field_value != 0) {
-            text += fmt::format(" {}={}", part.name, FieldValueText(field_value));
+            text += fmt::format(" {}={}", part.name, FieldValueText(part, field_value));
         }
     }
     uint32_t const reserved = value & ReservedBits(reg);
@@ -36,6 +36,23 @@ std::string DecodedFields(ZunoRegmap::Register const& reg, uint32_t value)
         text += fmt::format(" reserved=0x{:x}", reserved);
     }
     return text.empty() ? text : ":" + text;
+}
+
+// The one piece that bits lsb..msb of `reg` are, or nothing.
+std::optional<FieldPart> OnePiece(ZunoRegmap::Register const& reg, Access const& access)
+{
+    std::optional<std::vector<FieldPart>> const parts = PartsOfRange(reg, access.lsb, access.msb);
+    if (!parts || parts->size() != 1) {
+        return std::nullopt;
+    }
+    return parts->front();
+}
+
+// The value of a bit range: the name the map gives it when the range is one field, else the number.
+std::string RangeValueText(ZunoRegmap::Register const& reg, Access const& access)
+{
+    std::optional<FieldPart> const piece = OnePiece(reg, access);
+    return piece ? FieldValueText(*piece, access.value) : FieldValueText(access.value);
 }
 
 // "STRENG0.CTRL.DIR", "CLKCTRL.BGATES[14] DECUN0", "STRENG0.CTRL.SIZE0..SIZE1", or the register
@@ -71,12 +88,13 @@ std::string NoteOf(Access const& access)
     case Access::Kind::kRead:
         return name;
     case Access::Kind::kPoll:
-        return name + " == " + (ranged ? FieldValueText(access.value) : RelocText(access));
+        return name + " == " + (ranged ? RangeValueText(*ref->reg, access) : RelocText(access));
     case Access::Kind::kWrite:
         break;
     }
     if (ranged) {
-        return name + " = " + (access.reloc_id.empty() ? FieldValueText(access.value) : RelocText(access));
+        return name + " = " +
+               (access.reloc_id.empty() ? RangeValueText(*ref->reg, access) : RelocText(access));
     }
     std::string note = name + " = " + RelocText(access);
     if (access.reloc_id.empty() && HasFields(*ref->reg)) {

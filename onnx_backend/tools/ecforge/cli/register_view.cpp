@@ -157,4 +157,10 @@ std::string FieldValueText(uint32_t value)
     return value < 10 ? std::to_string(value) : fmt::format("0x{:x}", value);
 }
 
+std::string FieldValueText(FieldPart const& part, uint32_t value)
+{
+    ZunoRegmap::EnumValue const* named = part.IsWholeField() ? part.field->FindValue(value) : nullptr;
+    return named != nullptr ? std::string(named->name) : FieldValueText(value);
+}
+
 }  // namespace EcforgeCli

@@ -21,6 +21,8 @@ struct FieldPart {
     std::string name;  // "DIR", "DECUN0"
 
     uint32_t Mask() const { return static_cast<uint32_t>((uint64_t{1} << width) - 1u) << lsb; }
+    // Tells whether the piece is its whole field (not one instance bit of it).
+    bool IsWholeField() const { return lsb == field->lsb && width == field->width; }
 };
 
 // Returns the smallest whole pieces of `reg`: its fields, per-instance fields cut into their bits.
@@ -61,5 +63,9 @@ std::string UnmappedName(Access const& access);
 
 // Returns a field value in the listing's form: decimal below 10, else "0x" hexadecimal.
 std::string FieldValueText(uint32_t value);
+
+// Returns the value of the piece `part` as the listing writes it: the name the register map gives
+// that value of the field ("STR2BUS"), else the number as above.
+std::string FieldValueText(FieldPart const& part, uint32_t value);
 
 }  // namespace EcforgeCli

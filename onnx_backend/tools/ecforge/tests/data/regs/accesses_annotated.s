@@ -2,7 +2,7 @@
 write 5 14 0x700003ff         ; STRENG0.LIMITADDR = 0x700003ff
 writefield 0 4 [14] 0x1       ; CLKCTRL.BGATES[14] DECUN0 = 1
 poll 5 0 [31] 0x0 100         ; STRENG0.CTRL.RUNNING == 0
-write 5 0 0x80818             ; STRENG0.CTRL = 0x80818: DIR=1 NOINC=1 NOBLK=1 SIZE0=8
+write 5 0 0x80818             ; STRENG0.CTRL = 0x80818: DIR=STR2BUS NOINC=1 NOBLK=1 SIZE0=8
 write 5 3 [16:31] 0x8         ; STRENG0.FSIZE.HEIGHT = 8
 burstwriteinc 5 1 0x1 0x2 pool_a(0x40) ; STRENG0.VERSION = 0x1: TYPE=1
                               ; STRENG0.ADDR = 0x2

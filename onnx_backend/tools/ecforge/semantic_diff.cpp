@@ -135,23 +135,44 @@ std::string Count(unsigned count, char const* singular, char const* plural)
     return fmt::format("{} {}", count, count == 1 ? singular : plural);
 }
 
-std::string WriteSide(std::string const& name, SemanticDifference::Side const& side)
+std::string RegisterName(DiffNaming const& naming, unsigned unit, unsigned reg)
+{
+    return naming.register_name ? naming.register_name(unit, reg)
+                                : fmt::format("unit {} register {}", unit, reg);
+}
+
+// "  ; note", or nothing for an empty note.
+std::string NoteText(std::string const& note)
+{
+    return note.empty() ? note : "  ; " + note;
+}
+
+std::string ValueNote(DiffNaming const& naming, unsigned unit, unsigned reg, RegisterValue const& value)
+{
+    return naming.value_note ? NoteText(naming.value_note(unit, reg, value)) : std::string();
+}
+
+std::string WriteSide(std::string const& name, SemanticDifference::Side const& side, DiffNaming const& naming)
 {
     if (!side.present) {
         return fmt::format("  {}: no such write (the register is written {} there)\n", name,
                            Count(side.count, "time", "times"));
     }
-    return fmt::format("  {}: {} from the {} at word {}\n", name, side.event.new_value.ToString(),
-                       InstrBase::OpcodeToMnemonic(side.event.opcode), side.event.word_offset);
+    return fmt::format("  {}: {} from the {} at word {}{}\n", name, side.event.new_value.ToString(),
+                       InstrBase::OpcodeToMnemonic(side.event.opcode), side.event.word_offset,
+                       ValueNote(naming, side.event.unit, side.event.reg, side.event.new_value));
 }
 
-std::string EventSide(std::string const& name, SemanticDifference::Side const& side)
+std::string EventSide(std::string const& name, SemanticDifference::Side const& side, bool in_b,
+                      DiffNaming const& naming)
 {
     if (!side.present) {
         return fmt::format("  {}: none (the run ends after {})\n", name,
                            Count(side.count, "event", "events"));
     }
-    return fmt::format("  {}: word {}: {}\n", name, side.event.word_offset, side.event.ToString());
+    std::string const note =
+        naming.event_note ? NoteText(naming.event_note(in_b, side.event)) : std::string();
+    return fmt::format("  {}: word {}: {}{}\n", name, side.event.word_offset, side.event.ToString(), note);
 }
 
 }  // namespace
@@ -210,7 +231,7 @@ SemanticDifference CompareRuns(RunResult const& a, RunResult const& b)
 }
 
 std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a,
-                               std::string const& name_a, std::string const& name_b)
+                               std::string const& name_a, std::string const& name_b, DiffNaming const& naming)
 {
     switch (difference.kind) {
     case SemanticDifference::Kind::kNone:
@@ -224,18 +245,21 @@ std::string SemanticDiffReport(SemanticDifference const& difference, RunResult c
             difference.event_number == 0
                 ? std::string("before the first event")
                 : fmt::format("after event {} ({})", difference.event_number, difference.after_event);
-        return fmt::format("The programs differ at unit {} register {}: write {} of that register {}\n",
-                           difference.unit, difference.reg, difference.write_number, where) +
-               WriteSide(name_a, difference.a) + WriteSide(name_b, difference.b);
+        return fmt::format("The programs differ at {}: write {} of that register {}\n",
+                           RegisterName(naming, difference.unit, difference.reg), difference.write_number,
+                           where) +
+               WriteSide(name_a, difference.a, naming) + WriteSide(name_b, difference.b, naming);
     }
     case SemanticDifference::Kind::kEvent:
         return fmt::format("The programs differ at event {}:\n", difference.event_number) +
-               EventSide(name_a, difference.a) + EventSide(name_b, difference.b);
+               EventSide(name_a, difference.a, false, naming) + EventSide(name_b, difference.b, true, naming);
     case SemanticDifference::Kind::kFinalState:
-        return fmt::format(
-            "The programs differ in the final value of unit {} register {}:\n  {}: {}\n  {}: {}\n",
-            difference.unit, difference.reg, name_a, difference.a.value.ToString(), name_b,
-            difference.b.value.ToString());
+        return fmt::format("The programs differ in the final value of {}:\n  {}: {}{}\n  {}: {}{}\n",
+                           RegisterName(naming, difference.unit, difference.reg), name_a,
+                           difference.a.value.ToString(),
+                           ValueNote(naming, difference.unit, difference.reg, difference.a.value), name_b,
+                           difference.b.value.ToString(),
+                           ValueNote(naming, difference.unit, difference.reg, difference.b.value));
     }
     return std::string();
 }

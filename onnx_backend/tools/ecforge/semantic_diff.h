@@ -62,10 +62,22 @@ void ForEachDifference(RunResult const& a, RunResult const& b, DifferenceVisitor
 // Returns the first difference between the runs `a` and `b`, or a difference of kind kNone.
 SemanticDifference CompareRuns(RunResult const& a, RunResult const& b);
 
+// How a report names registers and adds notes to its lines. Every member may be left empty: a
+// register is then "unit 4 register 2" and lines carry no note.
+struct DiffNaming {
+    // The name of a register: "STRENG0.CTRL".
+    std::function<std::string(unsigned unit, unsigned reg)> register_name;
+    // A note on a value of a register ("DIR=STR2BUS SIZE0=8"), or empty.
+    std::function<std::string(unsigned unit, unsigned reg, RegisterValue const& value)> value_note;
+    // A note on a non-write event of program a (`in_b` false) or b, or empty.
+    std::function<std::string(bool in_b, Event const& event)> event_note;
+};
+
 // Returns the readable report of `difference`, one or more lines each ending with a line feed;
 // `name_a` and `name_b` name the two programs. For equivalent runs the report also counts what
-// was compared, from `a`.
+// was compared, from `a`. A note of `naming` follows its line after "  ; ".
 std::string SemanticDiffReport(SemanticDifference const& difference, RunResult const& a,
-                               std::string const& name_a, std::string const& name_b);
+                               std::string const& name_a, std::string const& name_b,
+                               DiffNaming const& naming = DiffNaming());
 
 }  // namespace EpochController

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "command.h"
+#include "diff_naming.h"
 #include "error_core.h"
 #include "file_formats.h"
 #include "input.h"
@@ -60,7 +61,12 @@ class DiffCommand : public Command {
         sub->add_option("b", input_b, "Second program, in any form the tool reads")->required();
         sub->add_flag("--all", all,
                       fmt::format("List every difference (default: the first {})", kShownDifferences));
-        sub->add_flag("--json", json, "Print the verdict and the differences as one JSON document");
+        CLI::Option* json_flag =
+            sub->add_flag("--json", json, "Print the verdict and the differences as one JSON document");
+        sub->add_flag("--regs", regs,
+                      "Name registers and fields from the register map, and the registers each differing "
+                      "event touches")
+            ->excludes(json_flag);
         AddBlobOption(sub, blob);
         return sub;
     }
@@ -86,6 +92,8 @@ class DiffCommand : public Command {
             WriteTextOutput("-", JsonText(DiffJson(a, b, shown, count)) + "\n");
             return;
         }
+        EpochController::DiffNaming const naming =
+            regs ? RegisterDiffNaming(a.GetProgram(), b.GetProgram()) : EpochController::DiffNaming();
         std::string text;
         if (!different) {
             text = EpochController::SemanticDiffReport(SemanticDifference(), a_run, a.GetName(), b.GetName());
@@ -93,7 +101,7 @@ class DiffCommand : public Command {
         for (SemanticDifference const& difference : shown) {
             text +=
                 EpochController::SemanticDiffReport(difference, a_run, SideName(a, difference, difference.a),
-                                                    SideName(b, difference, difference.b));
+                                                    SideName(b, difference, difference.b), naming);
         }
         if (count > shown.size()) {
             text += fmt::format("... and {} more difference{} (--all lists every one)\n",
@@ -111,6 +119,7 @@ class DiffCommand : public Command {
     std::string blob;
     bool all = false;
     bool json = false;
+    bool regs = false;
     bool different = false;
 };
 

@@ -47,9 +47,7 @@ std::string RegisterNote(bool regs, unsigned unit, unsigned reg)
     if (!regs) {
         return "";
     }
-    std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(unit, reg);
-    return "  ; " +
-           (ref ? ref->Name() : fmt::format("unit {} register {} (not in the register map)", unit, reg));
+    return "  ; " + RegisterWordName(unit, reg);
 }
 
 std::string FinalRegistersText(EpochController::RegisterSpace const& registers, bool regs)

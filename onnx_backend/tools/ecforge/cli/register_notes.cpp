@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "register_view.h"
 #include "strkit.h"
@@ -21,21 +22,21 @@ std::string RelocText(Access const& access)
                                    : fmt::format("{}(0x{:x})", access.reloc_id, access.value);
 }
 
-// The non-zero fields of a full register value: ": DIR=STR2BUS SIZE0=8".
+// The non-zero fields of a full register value: "DIR=STR2BUS SIZE0=8".
 std::string DecodedFields(ZunoRegmap::Register const& reg, uint32_t value)
 {
-    std::string text;
+    std::vector<std::string> fields;
     for (FieldPart const& part : FieldParts(reg)) {
         uint32_t const field_value = (value & part.Mask()) >> part.lsb;
         if (field_value != 0) {
-            text += fmt::format(" {}={}", part.name, FieldValueText(part, field_value));
+            fields.push_back(fmt::format("{}={}", part.name, FieldValueText(part, field_value)));
         }
     }
     uint32_t const reserved = value & ReservedBits(reg);
     if (reserved != 0) {
-        text += fmt::format(" reserved=0x{:x}", reserved);
+        fields.push_back(fmt::format("reserved=0x{:x}", reserved));
     }
-    return text.empty() ? text : ":" + text;
+    return fmt::format("{}", fmt::join(fields, " "));
 }
 
 // The one piece that bits lsb..msb of `reg` are, or nothing.
@@ -97,13 +98,24 @@ std::string NoteOf(Access const& access)
                (access.reloc_id.empty() ? RangeValueText(*ref->reg, access) : RelocText(access));
     }
     std::string note = name + " = " + RelocText(access);
-    if (access.reloc_id.empty() && HasFields(*ref->reg)) {
-        note += DecodedFields(*ref->reg, access.value);
-    }
-    return note;
+    std::string const fields =
+        access.reloc_id.empty() ? FieldsNote(access.ip_id, access.reg_id, access.value) : "";
+    return fields.empty() ? note : note + ": " + fields;
 }
 
 }  // namespace
+
+std::string RegisterWordName(unsigned ip_id, unsigned reg_id)
+{
+    std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(ip_id, reg_id);
+    return ref ? ref->Name() : fmt::format("unit {} register {} (not in the register map)", ip_id, reg_id);
+}
+
+std::string FieldsNote(unsigned ip_id, unsigned reg_id, uint32_t value)
+{
+    std::optional<ZunoRegmap::RegisterRef> const ref = ZunoRegmap::FindRegister(ip_id, reg_id);
+    return ref && HasFields(*ref->reg) ? DecodedFields(*ref->reg, value) : std::string();
+}
 
 std::vector<std::string> RegisterNotes(EpochController::InstrBase const& instr)
 {

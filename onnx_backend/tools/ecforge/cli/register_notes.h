@@ -15,6 +15,15 @@ namespace EcforgeCli {
 // nothing for an instruction that touches no register.
 std::vector<std::string> RegisterNotes(EpochController::InstrBase const& instr);
 
+// Returns the name of a register word: "STRENG0.CTRL", or "unit 31 register 500 (not in the
+// register map)".
+std::string RegisterWordName(unsigned ip_id, unsigned reg_id);
+
+// Returns the non-zero fields of `value` written whole to a register word: "DIR=STR2BUS SIZE0=8"
+// (and "reserved=0x20" for bits no field defines); empty for a zero value, a register outside the
+// map or one without fields.
+std::string FieldsNote(unsigned ip_id, unsigned reg_id, uint32_t value);
+
 // Returns the assembly of `program`, as Program::ToAsm gives it, with the notes of each instruction
 // after it ("  ; note"), further notes on lines of their own.
 std::string AnnotatedAsm(EpochController::Program const& program, bool with_offsets);

@@ -1,0 +1,4 @@
+write 5 0 0x818
+poll 5 0 [3] 0x1 100
+write 31 500 0x2
+write 5 14 pool(0x4)

@@ -59,14 +59,19 @@ class DiffCommand : public Command {
         sub->add_option("a", input_a, "First program, in any form the tool reads (\"-\": the standard input)")
             ->required();
         sub->add_option("b", input_b, "Second program, in any form the tool reads")->required();
-        sub->add_flag("--all", all,
-                      fmt::format("List every difference (default: the first {})", kShownDifferences));
+        CLI::Option* all_flag = sub->add_flag(
+            "--all", all, fmt::format("List every difference (default: the first {})", kShownDifferences));
         CLI::Option* json_flag =
             sub->add_flag("--json", json, "Print the verdict and the differences as one JSON document");
         sub->add_flag("--regs", regs,
                       "Name registers and fields from the register map, and the registers each differing "
                       "event touches")
             ->excludes(json_flag);
+        sub->add_flag("-q,--quiet", quiet,
+                      "Print nothing: the exit status alone tells (0 equivalent, 1 different, 2 trouble)")
+            ->excludes(all_flag)
+            ->excludes(json_flag)
+            ->excludes("--regs");
         AddBlobOption(sub, blob);
         return sub;
     }
@@ -85,9 +90,12 @@ class DiffCommand : public Command {
                 shown.push_back(difference);
             }
             ++count;
-            return true;
+            return !quiet;  // the first difference decides
         });
         different = count != 0;
+        if (quiet) {
+            return;
+        }
         if (json) {
             WriteTextOutput("-", JsonText(DiffJson(a, b, shown, count)) + "\n");
             return;
@@ -120,6 +128,7 @@ class DiffCommand : public Command {
     bool all = false;
     bool json = false;
     bool regs = false;
+    bool quiet = false;
     bool different = false;
 };
 

@@ -14,6 +14,7 @@
 #include "input.h"
 #include "interpreter.h"
 #include "json_forms.h"
+#include "read_once.h"
 #include "text_escapes.h"
 #include "semantic_diff.h"
 
@@ -58,7 +59,10 @@ class DiffCommand : public Command {
             "Compare two EC programs by their effect: register values between events, events, final state");
         sub->add_option("a", input_a, "First program, in any form the tool reads (\"-\": the standard input)")
             ->required();
-        sub->add_option("b", input_b, "Second program, in any form the tool reads")->required();
+        sub->add_option("b", input_b,
+                        "Second program, in any form the tool reads (\"-\": the standard input, "
+                        "when the first is not)")
+            ->required();
         CLI::Option* all_flag = sub->add_flag(
             "--all", all, fmt::format("List every difference (default: the first {})", kShownDifferences));
         CLI::Option* json_flag =
@@ -78,6 +82,7 @@ class DiffCommand : public Command {
 
     void Run() override
     {
+        CheckStreamsReadOnce({input_a, input_b});
         Input a(input_a, blob);
         Input b(input_b, blob);
         CheckBlobOptionUsed(blob, {&a, &b});

@@ -11,6 +11,7 @@
 #include "file_formats.h"
 #include "input.h"
 #include "json_forms.h"
+#include "read_once.h"
 #include "text_escapes.h"
 #include "program_sizes.h"
 #include "size_page.h"
@@ -74,6 +75,7 @@ class SizeCommand : public Command {
 
     void Run() override
     {
+        CheckStreamsReadOnce(inputs);
         std::vector<ProgramSize> sizes;
         bool any_c_source = false;
         for (std::string const& input : inputs) {

@@ -1,10 +1,13 @@
 """Writes the register map as a C++ table for the host module zuno_regmap (zuno_regmap_table.h).
 
 One Field array per register (shared by the members of a register list), one EnumValue array per
-field with enumerated values (numbered, so that no two C++ names can meet whatever the SVD names),
+field with enumerated values (numbered in a namespace of their own, so that no name the SVD gives
+can meet them),
 one Register array per unit (list members expanded, arrays kept whole with their count and stride),
 and the unit table in page order. Nothing is parsed at run time.
 """
+
+import itertools
 
 from c_headers import GENERATOR, c_string as cpp_string
 
@@ -16,16 +19,13 @@ def table_cpp(device):
            '#include "zuno_regmap_table.h"', "", "#include <iterator>", "", "namespace ZunoRegmap {",
            "namespace {", ""]
     units = []
-    value_arrays = 0
+    value_arrays = itertools.count()
     for unit in device.peripherals:
         rows = []
         for reg in unit.registers:
             fields = "nullptr"
             if reg.fields:
-                values = []
-                for f in reg.fields:
-                    values.append(_enum_values(out, f, value_arrays))
-                    value_arrays += values[-1] != "nullptr, 0"
+                values = [_enum_values(out, f, value_arrays) for f in reg.fields]
                 fields = f"k{unit.name}_{reg.name}"
                 out.append(f"constexpr Field {fields}[] = {{")
                 for f, v in zip(reg.fields, values):
@@ -51,13 +51,13 @@ def table_cpp(device):
     return "\n".join(out)
 
 
-def _enum_values(out, field, number):
-    """Writes the named values of `field` as array number `number`; returns the Field's initialisers."""
+def _enum_values(out, field, numbers):
+    """Writes the named values of `field` as the next array of `numbers`; returns the Field's initialisers."""
     if field.enumeration is None:
         return "nullptr, 0"
-    name = f"kValues{number}"
-    out.append(f"constexpr EnumValue {name}[] = {{")
+    name = f"k{next(numbers)}"
+    out.append(f"namespace values {{\nconstexpr EnumValue {name}[] = {{")
     for v in field.enumeration.values:
         out.append(f"    {{{cpp_string(v.name)}, {v.value:#x}u, {cpp_string(v.description or '')}}},")
-    out.append("};")
-    return f"{name}, {len(field.enumeration.values)}"
+    out.append("};\n}  // namespace values")
+    return f"values::{name}, {len(field.enumeration.values)}"

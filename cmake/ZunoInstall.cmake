@@ -1,4 +1,4 @@
-# `cmake --install`: the ecforge tool with its man page, the host libraries and public headers, the
+# `cmake --install`: the ecforge tool with its man page and bash completion, the host libraries and public headers, the
 # device sources under share/zuno/device/ and the CMake package ZunoToolchain (imported targets
 # Zuno::<name>, add_trace_runner and add_zuno_network). Host build only.
 include(GNUInstallDirs)
@@ -54,24 +54,12 @@ install(FILES ${PROJECT_BINARY_DIR}/ZunoToolchainConfig.cmake
               ${CMAKE_CURRENT_LIST_DIR}/AddZunoNetwork.cmake
         DESTINATION ${ZUNO_INSTALL_CMAKEDIR})
 
-# Man page of ecforge, from its --help and --version (help2man: scripts/bootstrap installs it).
-find_program(HELP2MAN help2man)
-if(HELP2MAN)
-  set(_ecforge_man ${PROJECT_BINARY_DIR}/ecforge.1)
-  add_custom_command(OUTPUT ${_ecforge_man}
-    COMMAND ${HELP2MAN} --no-info --name "Epoch Controller assembler" --output ${_ecforge_man}
-            $<TARGET_FILE:ecforge_cli>
-    DEPENDS ecforge_cli
-    COMMENT "Writing the man page of ecforge"
-    VERBATIM)
-  add_custom_target(ecforge_man ALL DEPENDS ${_ecforge_man})
-  install(FILES ${_ecforge_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  message(STATUS "help2man not found: no man page for ecforge")
-endif()
-
-set(_ecforge_completion ${_ecforge_dir}/cli/ecforge.bash-completion)
-if(EXISTS ${_ecforge_completion})
-  install(FILES ${_ecforge_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-          RENAME ecforge)
-endif()
+# Man page of ecforge, written by the tool itself (onnx_backend/tools/ecforge/cli). Its bash completion
+# is written at install time, so that it runs the installed tool (falling back to the PATH).
+install(FILES ${PROJECT_BINARY_DIR}/ecforge.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(_ecforge_completion ${PROJECT_BINARY_DIR}/ecforge.installed-completion)
+install(CODE "execute_process(COMMAND \"$<TARGET_FILE:ecforge_cli>\" describe --format bash-completion
+                --tool \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ecforge\" -o \"${_ecforge_completion}\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+install(FILES ${_ecforge_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME ecforge)

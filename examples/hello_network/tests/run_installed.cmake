@@ -29,6 +29,12 @@ foreach(file IN ITEMS bin/ecforge share/man/man1/ecforge.1 share/bash-completion
   endif()
 endforeach()
 run("ecforge --version" ${prefix}/bin/ecforge --version)
+# The installed completion lists blob names with the installed tool.
+file(READ ${prefix}/share/bash-completion/completions/ecforge completion)
+string(FIND "${completion}" "local tool='${prefix}/bin/ecforge'" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed bash completion does not run ${prefix}/bin/ecforge")
+endif()
 
 # The walkthrough, find_package form: the header is recorded, the device program runs.
 set(build ${SCRATCH_DIR}/hello_network)

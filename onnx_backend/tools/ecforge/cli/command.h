@@ -1,7 +1,9 @@
 // The subcommands of the ecforge tool: one Command per subcommand, listed by MakeCommands.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -43,5 +45,9 @@ std::unique_ptr<Command> MakeBlobsCommand();
 std::unique_ptr<Command> MakeSizeCommand();
 std::unique_ptr<Command> MakeAnnotateCommand();
 std::unique_ptr<Command> MakeCheckCommand();
+
+// The hidden subcommand that writes the man page, the completion and the README's command table;
+// `trouble_statuses` gives each listed subcommand's exit status for bad input.
+std::unique_ptr<Command> MakeDescribeCommand(std::map<std::string, int> trouble_statuses);
 
 }  // namespace EcforgeCli

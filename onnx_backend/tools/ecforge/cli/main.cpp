@@ -13,15 +13,17 @@
 #include <CLI/CLI.hpp>
 
 #include "command.h"
+#include "command_docs.h"
 #include "diagnostics.h"
 #include "ecforge_version.h"
 #include "output_file.h"
 #include "error_core.h"
+#include "exit_status.h"
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitUsage = 2;
+using EcforgeCli::kExitSuccess;
+using EcforgeCli::kExitUsage;
 
 void Report(std::string const& report)
 {
@@ -45,12 +47,20 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"auto", "always", "never"}))
         ->type_name("WHEN");
 
-    // Declare every subcommand with its options.
+    app.footer("Run 'ecforge SUBCOMMAND --help' for its options, exit status and an example.");
+
+    // Declare every subcommand with its options, exit statuses and example.
     std::vector<std::unique_ptr<EcforgeCli::Command>> commands = EcforgeCli::MakeCommands();
     std::vector<std::pair<CLI::App*, EcforgeCli::Command*>> registered;
+    std::map<std::string, int> trouble_statuses;
     for (auto const& command : commands) {
-        registered.emplace_back(command->Register(app), command.get());
+        CLI::App* const sub = command->Register(app);
+        sub->footer(EcforgeCli::HelpFooter(sub->get_name(), command->TroubleStatus()));
+        trouble_statuses.emplace(sub->get_name(), command->TroubleStatus());
+        registered.emplace_back(sub, command.get());
     }
+    commands.push_back(EcforgeCli::MakeDescribeCommand(trouble_statuses));
+    registered.emplace_back(commands.back()->Register(app), commands.back().get());
 
     // Parse the command line: help and version end here with success, wrong usage with its own code.
     try {

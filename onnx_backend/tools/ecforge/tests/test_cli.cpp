@@ -262,11 +262,10 @@ TEST_F(CliTest, HelpAndVersion)
     }
 }
 
-// The bash completion offers every option that the help of each subcommand lists.
+// The bash completion, which the tool writes, offers every option that the help of each subcommand lists.
 TEST_F(CliTest, BashCompletionKnowsEveryOption)
 {
-    std::string const completion =
-        ReadText(std::string(ECFORGE_IO_TEST_DATA_DIR) + "/../../cli/ecforge.bash-completion");
+    std::string const completion = Run("describe --format bash-completion").out;
     ASSERT_THAT(completion, HasSubstr("complete -o filenames -F _ecforge ecforge"));
     for (std::string const sub :
          {"asm", "disasm", "dump", "convert", "run", "diff", "blobs", "size", "annotate", "check"}) {

@@ -25,6 +25,7 @@ class DescribeCommand : public Command {
         root = &app;
         CLI::App* sub = app.add_subcommand("describe", "Write a document made from the tool's declarations");
         sub->group("");  // for the build, not listed in the help
+        sub->footer("");
         sub->add_option("--format", format, "Document to write")
             ->required()
             ->check(CLI::IsMember({"man", "bash-completion", "readme-table"}));

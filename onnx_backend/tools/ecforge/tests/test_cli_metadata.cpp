@@ -63,8 +63,14 @@ TEST(CliMetadata, HelpTellsTheExitStatusesRunsGive)
         ToolOutcome const help = shell.Run("ecforge " + row.sub + " --help");
         EXPECT_EQ(help.exit_code, 0);
         EXPECT_THAT(help.out, HasSubstr("\nExit status:\n"));
-        EXPECT_THAT(help.out,
-                    ::testing::ContainsRegex("\nExample \\([^\n]+\\):\n  ecforge " + row.sub + " "));
+        // The example is a command line the tool takes: run without its input files, it fails on
+        // them and not on its usage.
+        std::smatch example;
+        ASSERT_TRUE(std::regex_search(
+            help.out, example, std::regex("\nExample \\([^\n]+\\):\n  (ecforge " + row.sub + " [^\n]+)")));
+        ToolOutcome const tried = shell.Run(example[1]);
+        EXPECT_NE(tried.exit_code, 0);
+        EXPECT_THAT(tried.err, HasSubstr("error: Cannot open file")) << example[1];
         EXPECT_EQ(StatusTold(help.out, "wrong usage"),
                   shell.Run("ecforge " + row.sub + " --no-such-option").exit_code);
         EXPECT_EQ(StatusTold(help.out, "bad input"),

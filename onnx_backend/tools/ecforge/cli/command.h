@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "exit_status.h"
+
 namespace EcforgeCli {
 
 // One subcommand: declares its options on the parser, then runs with the values parsed.
@@ -22,10 +24,10 @@ class Command {
     virtual void Run() = 0;
     // Returns the exit status after Run returned normally; a command whose result is a verdict
     // (diff) reports it here.
-    virtual int ExitStatus() const { return 0; }
+    virtual int ExitStatus() const { return kExitSuccess; }
     // Returns the exit status when Run throws: bad input, or trouble for a command whose verdict
     // takes the status of bad input (diff).
-    virtual int TroubleStatus() const { return 1; }
+    virtual int TroubleStatus() const { return kExitBadInput; }
 };
 
 // Declares --blob, which chooses the blob of a C source input, on `sub`.

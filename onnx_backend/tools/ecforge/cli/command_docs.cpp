@@ -29,7 +29,7 @@ std::vector<CommandDoc> const& CommandDocs()
          "ecforge run prog.bin --base pool_a=0x34000000 --trace",
          "run with a base for pool_a and print every event"},
         {"diff",
-         {{0, "the programs are equivalent"}, {kExitBadInput, "the programs differ"}},
+         {{kExitSuccess, "the programs are equivalent"}, {1, "the programs differ"}},
          "ecforge diff debug__ec_blob_3_initial.s debug__ec_blob_3.s --regs",
          "tell whether optimising changed the effect of a blob"},
         {"blobs", {}, "ecforge blobs face_detection_ecblobs.h", "list the programs of a blob header"},
@@ -42,7 +42,7 @@ std::vector<CommandDoc> const& CommandDocs()
          "ecforge annotate face_detection_ecblobs.h --blob _ec_blob_3",
          "list a blob with the registers each instruction touches"},
         {"check",
-         {{0, "no errors (warnings may be printed)"}, {kExitBadInput, "errors were found"}},
+         {{kExitSuccess, "no errors (warnings may be printed)"}, {1, "errors were found"}},
          "ecforge check face_detection_ecblobs.h --allow-window 0x34000000:0x400000",
          "check every blob of a header, allowing one memory window"},
     };

@@ -77,6 +77,26 @@ TEST(CliMetadata, HelpTellsTheExitStatusesRunsGive)
                   shell.Run("ecforge " + row.sub + " " + row.bad_input).exit_code);
     }
     EXPECT_EQ(covered, Subcommands(shell));
+
+    // The verdicts of diff and check.
+    for (std::string const name : {"interp_blob.s", "interp_swapped.s"}) {
+        EpochController::test::WriteText(shell.File(name), ReadText(EpochController::test::DataFile(name)));
+    }
+    EpochController::test::WriteText(shell.File("clean.s"), "label 0x1\n");
+    EpochController::test::WriteText(shell.File("cut.s"), "write 1 5 [0:15] 0x1\n");
+    struct Verdict {
+        std::string sub;
+        std::string meaning;
+        std::string args;
+    };
+    for (Verdict const& verdict :
+         {Verdict{"diff", "equivalent", "interp_blob.s interp_blob.s"},
+          Verdict{"diff", "differ", "interp_blob.s interp_swapped.s"},
+          Verdict{"check", "no errors", "clean.s"}, Verdict{"check", "errors were found", "cut.s"}}) {
+        SCOPED_TRACE(verdict.sub + " " + verdict.args);
+        EXPECT_EQ(StatusTold(shell.Run("ecforge " + verdict.sub + " --help").out, verdict.meaning),
+                  shell.Run("ecforge " + verdict.sub + " " + verdict.args).exit_code);
+    }
 }
 
 // The man page holds every subcommand with every option its help lists, its exit statuses and its

@@ -65,7 +65,7 @@ std::vector<ExitStatusDoc> ExitStatusesOf(std::string const& name, int trouble_s
     if (statuses.empty()) {
         statuses.push_back({kExitSuccess, "success"});
     }
-    statuses.push_back({trouble_status, "bad input: a file that cannot be read, decoded or written"});
+    statuses.push_back({trouble_status, "bad input, or an output that cannot be written"});
     statuses.push_back({kExitUsage, "wrong usage"});
     std::stable_sort(statuses.begin(), statuses.end(),
                      [](ExitStatusDoc const& a, ExitStatusDoc const& b) { return a.code < b.code; });

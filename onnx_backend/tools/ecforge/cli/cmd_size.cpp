@@ -10,6 +10,7 @@
 
 #include "byte_counts.h"
 #include "command.h"
+#include "diagnostics.h"
 #include "file_formats.h"
 #include "input.h"
 #include "json_forms.h"
@@ -123,7 +124,7 @@ class SizeCommand : public Command {
             sizes.insert(sizes.end(), measured.begin(), measured.end());
         }
         if (!blob.empty() && !any_c_source) {
-            throw BaseError("--blob " + blob + " chooses a blob of a C source, but no input is one");
+            throw UsageError("--blob " + blob + " chooses a blob of a C source, but no input is one");
         }
         std::vector<SizeBudget> const budgets = CheckBudgets(TotalOf(sizes), flash_budget, ram_budget);
         if (!html.empty()) {

@@ -1,10 +1,12 @@
 // Tests of choosing a blob with --blob: a header of several blobs without it, a name the header lacks, and
-// the option without any C source are wrong usage (exit 2) in every subcommand that takes it.
+// the option without any C source are wrong usage (exit 2) in every subcommand that takes it; and the
+// relocation symbols that `blobs` lists for a C array agree with its image's relocation table.
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli_test_support.h"
 
@@ -13,6 +15,7 @@ namespace {
 using EpochController::test::DataFile;
 using EpochController::test::ReadText;
 using EpochController::test::ToolOutcome;
+using ::testing::HasSubstr;
 
 constexpr char kBlobs[] = "_ec_blob_1, _ec_blob_3, _ec_blob_6, _ec_blob_9, _ec_blob_12";
 
@@ -69,6 +72,26 @@ TEST_F(CliBlobChoiceTest, AWrongBlobChoiceIsWrongUsage)
         EXPECT_EQ(outcome.out, "");
         EXPECT_FALSE(shell.Exists("out.bin") || shell.Exists("out.s") || shell.Exists("page.html"));
     }
+}
+
+// A C array that SaveC wrote has no relocation defines; its image's table still names the symbols, as
+// dump --headers counts them.
+TEST_F(CliBlobChoiceTest, BlobsListsTheSymbolsOfTheImagesRelocationTable)
+{
+    ASSERT_EQ(Sh("ecforge asm program.s -o x.c").exit_code, 0);
+    EXPECT_THAT(Sh("ecforge dump --headers x.c").out,
+                ::testing::ContainsRegex("relocation +[0-9]+ +[0-9]+ +2 symbols\n"));
+    ToolOutcome const listed = Sh("ecforge blobs x.c");
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_THAT(listed.out, ::testing::EndsWith("  pool_a, pool_b\n"));
+    nlohmann::json const json = nlohmann::json::parse(Sh("ecforge blobs x.c --json").out);
+    EXPECT_EQ(json["blobs"][0]["relocations"], nlohmann::json::parse(R"([
+        {"symbol": "pool_a", "index": 0, "base_symbol": "", "kind": "unclassified"},
+        {"symbol": "pool_b", "index": 1, "base_symbol": "", "kind": "unclassified"}])"));
+    // A header's defines still give the kinds and base symbols; a blob without relocations lists none.
+    std::string const header = Sh("ecforge blobs testnet_ecblobs.h").out;
+    EXPECT_THAT(header, HasSubstr("  ACT_INF, SRAM_INF, SRAM_NET\n"));
+    EXPECT_THAT(header, ::testing::ContainsRegex("_ec_blob_1 [^\n]* -\n"));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ void AddBudgetOption(CLI::App* sub, char const* name, std::optional<uint64_t>& b
                            ? std::string()
                            : "'" + text + "' is no byte count such as 4096, 64K or 2MiB";
             },
-            "BYTES"));
+            ""));
 }
 
 class SizeCommand : public Command {

@@ -184,15 +184,23 @@ std::string MemoryChart(std::vector<ProgramSize> const& sizes, std::vector<std::
     return html + "</svg>\n";
 }
 
-std::string EpochChart(ProgramSize const& size, std::string const& name)
+unsigned EpochLabelWidth(std::vector<ProgramSize> const& sizes)
+{
+    std::vector<std::string> labels;
+    for (ProgramSize const& size : sizes) {
+        for (EpochSize const& epoch : size.epochs) {
+            labels.push_back(fmt::format("epoch {}", epoch.epoch));
+        }
+    }
+    return LabelWidth(labels);
+}
+
+std::string EpochChart(ProgramSize const& size, std::string const& name, unsigned label_width)
 {
     uint32_t largest = 1;
-    std::vector<std::string> labels;
     for (EpochSize const& epoch : size.epochs) {
         largest = std::max(largest, epoch.words);
-        labels.push_back(fmt::format("epoch {}", epoch.epoch));
     }
-    unsigned const label_width = LabelWidth(labels);
     unsigned const width = label_width + kBarsWidth + kValueWidth;
     unsigned const height = static_cast<unsigned>(size.epochs.size()) * kBarHeight + 6;
     std::string svg = fmt::format(
@@ -208,7 +216,7 @@ std::string EpochChart(ProgramSize const& size, std::string const& name)
             epoch.words == 0
                 ? 0
                 : std::max(2u, static_cast<unsigned>(uint64_t{epoch.words} * kBarsWidth / largest));
-        svg += fmt::format("<text x=\"0\" y=\"{}\">{}</text>\n", y + kBarHeight - 3, labels[i]);
+        svg += fmt::format("<text x=\"0\" y=\"{}\">epoch {}</text>\n", y + kBarHeight - 3, epoch.epoch);
         svg +=
             Bar(label_width, y, length, kEpochColour, fmt::format("epoch {}: {}", epoch.epoch, words), words);
     }

@@ -22,8 +22,12 @@ inline constexpr char kOverColour[] = "#c0392b";  // what exceeds a budget
 // still shows a bar beside a large one. Returns the chart after a caption naming its scale.
 std::string MemoryChart(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names);
 
-// The words of each epoch of one program, one bar per epoch in program order.
-std::string EpochChart(ProgramSize const& size, std::string const& name);
+// Returns the width of the epoch labels of `sizes`, so that the epoch charts of a page line up.
+unsigned EpochLabelWidth(std::vector<ProgramSize> const& sizes);
+
+// The words of each epoch of one program, one bar per epoch in program order, after labels
+// `label_width` pixels wide.
+std::string EpochChart(ProgramSize const& size, std::string const& name, unsigned label_width);
 
 // Per budget a bar of what is used, in the colour of its memory up to the budget and in kOverColour
 // past it, with the budget marked as a line.

@@ -162,10 +162,11 @@ std::string SizePage(std::vector<ProgramSize> const& sizes, std::vector<SizeBudg
         "svg text.tick {{ font-size: 10px; fill: #666; }}\n"
         "svg text.over {{ fill: {2}; font-weight: bold; }}\n"
         ".scale {{ font-size: 13px; color: #555; }}\n"
+        ".inputs {{ overflow-wrap: anywhere; }}\n"
         ".key {{ display: inline-block; width: 12px; height: 12px; margin: 0 4px 0 12px; }}\n"
         "@media print {{ body {{ margin: 0; }} h2, h3 {{ break-after: avoid; }} "
         "svg, table {{ break-inside: avoid; }} }}\n"
-        "</style>\n</head>\n<body>\n<h1>EC program sizes: {0}</h1>\n<p>Read from {1}.</p>\n",
+        "</style>\n</head>\n<body>\n<h1>EC program sizes: {0}</h1>\n<p class=\"inputs\">Read from {1}.</p>\n",
         Joined(Files(sizes, BaseName)), Joined(Files(sizes, AsGiven)), kOverColour);
     html += BudgetSection(budgets);
     html += "<h2>Sizes</h2>\n<p>Flash: the constant image. RAM: the runtime copy that a relocatable program "
@@ -179,10 +180,12 @@ std::string SizePage(std::vector<ProgramSize> const& sizes, std::vector<SizeBudg
                     : std::string(" (no program takes RAM)");
     html += "</p>\n" + MemoryChart(sizes, names);
     html += "<h2>Words per epoch</h2>\n";
+    unsigned const epoch_label_width = EpochLabelWidth(sizes);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         html += fmt::format("<h3>{}: {} epoch{}, {} words</h3>\n", HtmlText(names[i]), sizes[i].epochs.size(),
                             sizes[i].epochs.size() == 1 ? "" : "s", sizes[i].words);
-        html += sizes[i].epochs.empty() ? "<p>No epoch labels.</p>\n" : EpochChart(sizes[i], names[i]);
+        html += sizes[i].epochs.empty() ? "<p>No epoch labels.</p>\n"
+                                        : EpochChart(sizes[i], names[i], epoch_label_width);
     }
     html += "<h2>Relocations</h2>\n" + RelocationTable(sizes, names);
     return html + "</body>\n</html>\n";

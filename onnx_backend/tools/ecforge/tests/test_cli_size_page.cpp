@@ -127,7 +127,7 @@ TEST_F(CliSizePageTest, TheTitleNamesTheFile)
     std::string const directory = shell.File("");
     std::size_t const first = page.find(directory);
     ASSERT_NE(first, std::string::npos);
-    EXPECT_THAT(page.substr(0, first), HasSubstr("<p>Read from "));
+    EXPECT_THAT(page.substr(0, first), HasSubstr("<p class=\"inputs\">Read from "));
     EXPECT_EQ(page.find(directory + "testnet", page.find("</p>", first)), std::string::npos);
 }
 

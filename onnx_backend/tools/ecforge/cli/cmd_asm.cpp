@@ -6,8 +6,8 @@
 #include "binary.h"
 #include "binary_file.h"
 #include "command.h"
-#include "error_core.h"
 #include "file_formats.h"
+#include "headerless_image.h"
 #include "input.h"
 #include "program.h"
 
@@ -40,17 +40,9 @@ class AsmCommand : public Command {
             program.Optimize();
         }
         std::unique_ptr<EpochController::Binary> const binary = program.ToBinary();
-        if (no_header && !binary->GetRelocTable().empty()) {
-            // Without its table the image would run with values relative to symbols nobody patches.
-            std::string symbols;
-            for (auto const& [symbol, offsets] : binary->GetRelocTable()) {
-                symbols += (symbols.empty() ? "" : ", ") + symbol;
-            }
-            throw BaseError("--no-header would drop the relocation table of '" + in.GetName() +
-                            "', which only the file header carries: the values relative to " + symbols +
-                            " would not be relocated");
-        }
-        output.WriteImage(binary->GetBinaryFile(no_header).GetBytes(), in.GetName());
+        output.WriteImage(no_header ? HeaderlessImage(*binary, in.GetName())
+                                    : binary->GetBinaryFile(false).GetBytes(),
+                          in.GetName());
     }
 
   private:

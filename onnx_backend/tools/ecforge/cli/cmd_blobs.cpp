@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "blob_header_reader.h"
+#include "blob_relocations.h"
 #include "command.h"
 #include "error_core.h"
 #include "file_formats.h"
@@ -17,7 +18,7 @@ namespace EcforgeCli {
 
 namespace {
 
-std::string BlobsText(EpochController::BlobHeader const& header)
+std::string BlobsText(EpochController::BlobHeader const& header, std::string const& file)
 {
     std::size_t name_width = 4;
     std::size_t array_width = 5;
@@ -35,7 +36,7 @@ std::string BlobsText(EpochController::BlobHeader const& header)
         row("Blob", "Array", "Line", "Image bytes", "Program words", "Runtime words", "Relocation symbols");
     for (EpochController::Blob const& blob : header.GetBlobs()) {
         std::string symbols;
-        for (EpochController::BlobRelocation const& relocation : blob.relocations) {
+        for (ListedRelocation const& relocation : ListedRelocations(blob, file)) {
             symbols += (symbols.empty() ? "" : ", ") + relocation.symbol;
         }
         text += row(blob.name, blob.array, std::to_string(blob.line + 1), std::to_string(blob.image.size()),
@@ -66,7 +67,7 @@ class BlobsCommand : public Command {
                             "' is no C source: blobs lists the arrays of a blob header or C-array file");
         }
         EpochController::BlobHeader const header(content, name);
-        WriteTextOutput("-", json ? JsonText(BlobsJson(header, name)) + "\n" : BlobsText(header));
+        WriteTextOutput("-", json ? JsonText(BlobsJson(header, name)) + "\n" : BlobsText(header, name));
     }
 
   private:

@@ -71,9 +71,8 @@ class CheckCommand : public Command {
                 report += fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
             }
         }
-        if (errors + warnings != 0) {
-            report += CountText(errors, "error") + ", " + CountText(warnings, "warning") + "\n";
-        }
+        // The count closes every run, a clean one too, so that a log shows the check ran.
+        report += CountText(errors, "error") + ", " + CountText(warnings, "warning") + "\n";
         std::fputs(report.c_str(), stderr);
         status = errors != 0 ? kExitFindings : kExitClean;
     }

@@ -2,18 +2,22 @@
 // as a table, a JSON document or a self-contained HTML page.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "byte_counts.h"
 #include "command.h"
+#include "diagnostics.h"
 #include "file_formats.h"
 #include "input.h"
 #include "json_forms.h"
 #include "read_once.h"
 #include "text_escapes.h"
 #include "program_sizes.h"
+#include "size_budget.h"
 #include "size_page.h"
 
 namespace EcforgeCli {
@@ -55,6 +59,42 @@ std::string SizeText(std::vector<ProgramSize> const& sizes, bool with_epochs)
     return text;
 }
 
+Json BudgetsJson(std::vector<SizeBudget> const& budgets)
+{
+    Json json = Json::array();
+    for (SizeBudget const& budget : budgets) {
+        json.push_back(Json{{"memory", budget.memory == "Flash" ? "flash" : "ram"},
+                            {"budget_bytes", budget.limit},
+                            {"used_bytes", budget.used},
+                            {"exceeded", budget.Exceeded()}});
+    }
+    return json;
+}
+
+// Declares a budget option that takes bytes, with K/KiB or M/MiB for binary multiples.
+void AddBudgetOption(CLI::App* sub, char const* name, std::optional<uint64_t>& budget, char const* memory)
+{
+    sub->add_option_function<std::string>(
+           name,
+           [&budget](std::string const& text) {
+               uint64_t bytes = 0;
+               ParseByteCount(text, bytes);
+               budget = bytes;
+           },
+           fmt::format("Fail (exit 1) when the programs take more {} than BYTES in total, and mark it; "
+                       "K or KiB and M or MiB multiply by 1024 and 1024*1024",
+                       memory))
+        ->type_name("BYTES")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                uint64_t bytes = 0;
+                return ParseByteCount(text, bytes)
+                           ? std::string()
+                           : "'" + text + "' is no byte count such as 4096, 64K or 2MiB";
+            },
+            ""));
+}
+
 class SizeCommand : public Command {
   public:
     CLI::App* Register(CLI::App& app) override
@@ -70,6 +110,8 @@ class SizeCommand : public Command {
         sub->add_option("--html", html,
                         "Also write the sizes as a self-contained HTML page with charts to FILE")
             ->type_name("FILE");
+        AddBudgetOption(sub, "--flash-budget", flash_budget, "flash");
+        AddBudgetOption(sub, "--ram-budget", ram_budget, "RAM");
         return sub;
     }
 
@@ -84,13 +126,32 @@ class SizeCommand : public Command {
             sizes.insert(sizes.end(), measured.begin(), measured.end());
         }
         if (!blob.empty() && !any_c_source) {
-            throw BaseError("--blob " + blob + " chooses a blob of a C source, but no input is one");
+            throw UsageError("--blob " + blob + " chooses a blob of a C source, but no input is one");
         }
+        std::vector<SizeBudget> const budgets = CheckBudgets(TotalOf(sizes), flash_budget, ram_budget);
         if (!html.empty()) {
-            WriteTextOutput(html, SizePage(sizes));
+            WriteTextOutput(html, SizePage(sizes, budgets));
         }
-        WriteTextOutput("-", json ? JsonText(SizeJson(sizes)) + "\n" : SizeText(sizes, epochs));
+        std::string text;
+        if (json) {
+            Json document = SizeJson(sizes);
+            if (!budgets.empty()) {
+                document["budgets"] = BudgetsJson(budgets);
+            }
+            text = JsonText(document) + "\n";
+        } else {
+            text = SizeText(sizes, epochs);
+            if (!budgets.empty()) {
+                text += "\n" + BudgetLines(budgets);
+            }
+        }
+        WriteTextOutput("-", text);
+        over_budget = std::any_of(budgets.begin(), budgets.end(),
+                                  [](SizeBudget const& budget) { return budget.Exceeded(); });
     }
+
+    // A budget exceeded fails the command, so that a build can stop on it.
+    int ExitStatus() const override { return over_budget ? 1 : 0; }
 
   private:
     std::vector<std::string> inputs;
@@ -98,6 +159,9 @@ class SizeCommand : public Command {
     bool epochs = false;
     bool json = false;
     std::string html;
+    std::optional<uint64_t> flash_budget;
+    std::optional<uint64_t> ram_budget;
+    bool over_budget = false;
 };
 
 }  // namespace

@@ -20,6 +20,14 @@ class InputError : public BaseError {
     std::string input;
 };
 
+// Wrong usage that only the input shows, such as a C source with several blobs and no --blob: reported
+// as bad input is, but with the exit status of wrong usage.
+class UsageError : public BaseError {
+  public:
+    explicit UsageError(std::string const& message) : BaseError(message) {}
+    explicit UsageError(BaseError const& error) : BaseError(error) {}
+};
+
 enum class ColorMode { kAuto, kAlways, kNever };
 
 // Tells whether reports on the standard error are coloured: always, never, or when it is a

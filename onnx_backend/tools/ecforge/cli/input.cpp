@@ -333,14 +333,9 @@ Input::Input(std::string const& path, std::string const& blob, std::string conte
         break;
     case InputForm::kCSource: {
         EpochController::BlobHeader const header(content, name);
-        std::vector<EpochController::Blob> const& blobs = header.GetBlobs();
-        if (blob.empty() && blobs.size() > 1) {
-            throw BaseError("'" + name + "' holds " + std::to_string(blobs.size()) +
-                            " blobs: choose one with --blob (" + header.Names() + ")");
-        }
-        EpochController::Blob const& chosen = blob.empty() ? blobs.front() : header.Find(blob);
+        EpochController::Blob const& chosen = ChooseBlob(header, blob, name);
         image = chosen.image;
-        if (blobs.size() > 1) {
+        if (header.GetBlobs().size() > 1) {
             name += "(" + chosen.name + ")";
         }
         // The image is not the file: it is decoded from memory.
@@ -423,7 +418,25 @@ void CheckBlobOptionUsed(std::string const& blob, std::vector<Input const*> cons
             return;
         }
     }
-    throw BaseError("--blob " + blob + " chooses a blob of a C source, but no input is one");
+    throw UsageError("--blob " + blob + " chooses a blob of a C source, but no input is one");
+}
+
+EpochController::Blob const& ChooseBlob(EpochController::BlobHeader const& header, std::string const& blob,
+                                        std::string const& name)
+{
+    std::vector<EpochController::Blob> const& blobs = header.GetBlobs();
+    if (blob.empty()) {
+        if (blobs.size() > 1) {
+            throw UsageError("'" + name + "' holds " + std::to_string(blobs.size()) +
+                             " blobs: choose one with --blob (" + header.Names() + ")");
+        }
+        return blobs.front();
+    }
+    try {
+        return header.Find(blob);
+    } catch (BaseError const& error) {
+        throw UsageError(error);
+    }
 }
 
 }  // namespace EcforgeCli

@@ -9,6 +9,7 @@
 
 #include "asm_source_reader.h"
 #include "binary.h"
+#include "blob_header_reader.h"
 #include "diagnostics.h"
 #include "program.h"
 
@@ -83,7 +84,14 @@ class Input {
     std::unique_ptr<EpochController::AsmSource> source;  // the program and its lines
 };
 
-// Tells whether `blob` was given but no input of a command is a C source, which the option serves.
+// Returns the blob of `header` (read from the input `name`) that `blob` names, or its only blob when
+// `blob` is empty. Throws a UsageError when a header of several blobs gets no --blob, or when it
+// holds no blob of that name; both messages list its blobs.
+EpochController::Blob const& ChooseBlob(EpochController::BlobHeader const& header, std::string const& blob,
+                                        std::string const& name);
+
+// Throws a UsageError when `blob` was given but no input of a command is a C source, which the option
+// serves.
 void CheckBlobOptionUsed(std::string const& blob, std::vector<Input const*> const& inputs);
 
 }  // namespace EcforgeCli

@@ -1,6 +1,7 @@
 // The JSON documents of the ecforge tool, built with nlohmann::json in a fixed key order.
 #include "json_forms.h"
 
+#include "blob_relocations.h"
 #include "instructions.h"
 #include "text_escapes.h"
 
@@ -179,7 +180,7 @@ Json BlobsJson(EpochController::BlobHeader const& header, std::string const& fil
         entry["per_inference"] = blob.per_inference;
         entry["previous_bases"] = blob.previous_bases;
         entry["relocations"] = Json::array();
-        for (EpochController::BlobRelocation const& relocation : blob.relocations) {
+        for (ListedRelocation const& relocation : ListedRelocations(blob, file)) {
             Json reloc;
             reloc["symbol"] = relocation.symbol;
             reloc["index"] = relocation.index;

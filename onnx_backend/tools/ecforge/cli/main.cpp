@@ -80,6 +80,10 @@ int main(int argc, char** argv)
             } catch (CLI::ParseError const& error) {
                 // Usage that only the input shows wrong, such as a base for a symbol it does not have.
                 return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+            } catch (EcforgeCli::UsageError const& error) {
+                // Usage wrong for the input, such as a header of several blobs without --blob.
+                Report(EcforgeCli::RenderError(error, color));
+                return kExitUsage;
             } catch (BaseError const& error) {
                 Report(EcforgeCli::RenderError(error, color));
                 return command->TroubleStatus();

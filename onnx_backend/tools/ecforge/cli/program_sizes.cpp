@@ -121,7 +121,7 @@ std::vector<ProgramSize> SizesOf(std::string const& path, std::string const& blo
             chosen.push_back(&each);
         }
     } else {
-        chosen.push_back(&header.Find(blob));
+        chosen.push_back(&ChooseBlob(header, blob, name));
     }
     for (EpochController::Blob const* each : chosen) {
         Input input =

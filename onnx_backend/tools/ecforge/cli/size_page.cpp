@@ -1,126 +1,81 @@
-// Writes the size page: tables as HTML, charts as inline SVG, so that any browser shows it as it is.
+// Writes the size page: tables as HTML, charts as inline SVG, so that any browser shows it as it is and
+// prints it as it shows.
 #include "size_page.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "byte_counts.h"
+#include "size_charts.h"
 #include "text_escapes.h"
 
 namespace EcforgeCli {
 
 namespace {
 
-constexpr unsigned kBarsWidth = 560;  // pixels of the longest bar of the flash and RAM chart
-constexpr unsigned kBarHeight = 14;
-constexpr unsigned kEpochChartWidth = 880;
-constexpr unsigned kEpochChartHeight = 120;
+// The columns of the summary table that a budget covers, counted after the name.
+constexpr std::size_t kFlashColumn = 0;
+constexpr std::size_t kRamColumn = 1;
 
-std::string Cells(char const* tag, std::vector<std::string> const& cells)
+// A table row; the cells at `marked` are shown as exceeding a budget.
+std::string Cells(char const* tag, std::vector<std::string> const& cells,
+                  std::set<std::size_t> const& marked = {})
 {
     std::string row = "<tr>";
-    for (std::string const& cell : cells) {
-        row += fmt::format("<{0}>{1}</{0}>", tag, HtmlText(cell));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        char const* const over = marked.count(i) != 0 ? " class=\"over\"" : "";
+        row += fmt::format("<{0}{1}>{2}</{0}>", tag, over, HtmlText(cells[i]));
     }
     return row + "</tr>\n";
 }
 
-std::string SummaryTable(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names)
+std::string SummaryTable(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names,
+                         std::vector<SizeBudget> const& budgets)
 {
-    std::string html =
-        "<table>\n" + Cells("th", {"Blob", "Flash bytes", "RAM bytes", "Runtime copy", "Previous bases",
-                                   "Words", "Epochs", "Relocations", "Per inference", "Network init"});
+    std::string html = "<table>\n" + Cells("th", {"Blob", "Flash bytes", "RAM bytes", "Runtime copy",
+                                                  "Previous bases", "Words", "Epochs", "Relocations",
+                                                  "Per inference", "Network init", "Flash KiB", "RAM KiB"});
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         std::vector<std::string> cells = SizeCells(sizes[i]);
         cells.insert(cells.begin(), names[i]);
+        cells.push_back(KibText(sizes[i].flash_bytes));
+        cells.push_back(KibText(sizes[i].RamBytes()));
         html += Cells("td", cells);
     }
-    std::vector<std::string> total = SizeCells(TotalOf(sizes));
+    SizeTotals const totals = TotalOf(sizes);
+    std::vector<std::string> total = SizeCells(totals);
     total.insert(total.begin(), "Total");
-    html += Cells("th", total);
+    total.push_back(KibText(totals.flash_bytes));
+    total.push_back(KibText(totals.RamBytes()));
+    std::set<std::size_t> over;
+    for (SizeBudget const& budget : budgets) {
+        if (budget.Exceeded()) {
+            std::size_t const column = budget.memory == "Flash" ? kFlashColumn : kRamColumn;
+            over.insert(1 + column);
+            over.insert(total.size() - 2 + column);
+        }
+    }
+    html += Cells("th", total, over);
     return html + "</table>\n";
 }
 
-// One pair of bars per program, flash above RAM, scaled to the largest value of both.
-std::string MemoryChart(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names)
+std::string BudgetSection(std::vector<SizeBudget> const& budgets)
 {
-    uint64_t largest = 1;
-    std::size_t longest_name = 4;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        largest = std::max({largest, sizes[i].flash_bytes, sizes[i].RamBytes()});
-        longest_name = std::max(longest_name, names[i].size());
+    if (budgets.empty()) {
+        return "";
     }
-    unsigned const label_width = static_cast<unsigned>(std::min<std::size_t>(longest_name, 60) * 8 + 16);
-    unsigned const row_height = 2 * kBarHeight + 12;
-    unsigned const width = label_width + kBarsWidth + 120;
-    unsigned const height = static_cast<unsigned>(sizes.size()) * row_height + 8;
-    std::string svg = fmt::format(
-        "<svg id=\"memory-chart\" role=\"img\" aria-label=\"Flash and RAM bytes per blob\" width=\"{0}\" "
-        "height=\"{1}\" viewBox=\"0 0 {0} {1}\">\n",
-        width, height);
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        unsigned const top = static_cast<unsigned>(i) * row_height + 4;
-        svg += fmt::format("<text x=\"0\" y=\"{}\">{}</text>\n", top + kBarHeight + 4, HtmlText(names[i]));
-        struct Bar {
-            uint64_t bytes;
-            char const* colour;
-            char const* what;
-        };
-        Bar const bars[] = {{sizes[i].flash_bytes, kFlashColour, "flash"},
-                            {sizes[i].RamBytes(), kRamColour, "RAM"}};
-        for (unsigned b = 0; b < 2; ++b) {
-            unsigned const y = top + b * kBarHeight;
-            // A program of a few bytes still shows a bar.
-            unsigned const length =
-                bars[b].bytes == 0
-                    ? 0
-                    : std::max(1u, static_cast<unsigned>(bars[b].bytes * kBarsWidth / largest));
-            svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}: {} "
-                               "bytes of {}</title></rect>\n",
-                               label_width, y, length, kBarHeight - 2, bars[b].colour, HtmlText(names[i]),
-                               bars[b].bytes, bars[b].what);
-            svg += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", label_width + length + 6,
-                               y + kBarHeight - 3, bars[b].bytes);
-        }
+    std::string html = "<h2>Budgets</h2>\n<table class=\"budgets\">\n" +
+                       Cells("th", {"Memory", "Used", "Budget", "Verdict"});
+    for (SizeBudget const& budget : budgets) {
+        html += Cells(
+            "td", {budget.memory, BytesAndKib(budget.used), BytesAndKib(budget.limit), BudgetVerdict(budget)},
+            budget.Exceeded() ? std::set<std::size_t>{1, 3} : std::set<std::size_t>{});
     }
-    return svg + "</svg>\n";
-}
-
-// The words of each epoch of one program, one bar per epoch in program order.
-std::string EpochChart(ProgramSize const& size, std::string const& name)
-{
-    uint32_t largest = 1;
-    for (EpochSize const& epoch : size.epochs) {
-        largest = std::max(largest, epoch.words);
-    }
-    unsigned const axis = 48;  // room for the scale on the left
-    unsigned const plot_width = kEpochChartWidth - axis;
-    double const step = static_cast<double>(plot_width) / static_cast<double>(size.epochs.size());
-    double const bar = std::min(48.0, std::max(1.0, step * 0.8));
-    std::string svg = fmt::format(
-        "<svg class=\"epoch-chart\" role=\"img\" aria-label=\"Words per epoch of {0}\" width=\"{1}\" "
-        "height=\"{2}\" viewBox=\"0 0 {1} {2}\">\n"
-        "<text x=\"0\" y=\"12\">{3}</text><text x=\"0\" y=\"{4}\">0</text>\n"
-        "<line x1=\"{5}\" y1=\"{4}\" x2=\"{1}\" y2=\"{4}\" stroke=\"#888\"/>\n",
-        HtmlText(name), kEpochChartWidth, kEpochChartHeight + 20, largest, kEpochChartHeight, axis);
-    for (std::size_t i = 0; i < size.epochs.size(); ++i) {
-        EpochSize const& epoch = size.epochs[i];
-        double const height = std::max(1.0, static_cast<double>(epoch.words) * kEpochChartHeight / largest);
-        svg += fmt::format(
-            "<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" fill=\"{}\"><title>"
-            "epoch {}: {} words from word {}</title></rect>\n",
-            axis + step * static_cast<double>(i), kEpochChartHeight - height, bar, height, kEpochColour,
-            epoch.epoch, epoch.words, epoch.first_word);
-    }
-    if (!size.epochs.empty()) {
-        svg += fmt::format("<text x=\"{}\" y=\"{}\">epoch {}</text>\n", axis, kEpochChartHeight + 16,
-                           size.epochs.front().epoch);
-        svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">epoch {}</text>\n", kEpochChartWidth,
-                           kEpochChartHeight + 16, size.epochs.back().epoch);
-    }
-    return svg + "</svg>\n";
+    return html + "</table>\n" + BudgetChart(budgets);
 }
 
 std::string RelocationTable(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names)
@@ -143,42 +98,94 @@ std::string RelocationTable(std::vector<ProgramSize> const& sizes, std::vector<s
            "</table>\n";
 }
 
-}  // namespace
-
-std::string SizePage(std::vector<ProgramSize> const& sizes)
+std::string BaseName(std::string const& path)
 {
-    std::vector<std::string> const names = ProgramNames(sizes);
-    std::string files;
+    std::size_t const slash = path.find_last_of('/');
+    return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+// The files, each once, in the order met, as `name` gives them.
+std::vector<std::string> Files(std::vector<ProgramSize> const& sizes, std::string (*name)(std::string const&))
+{
+    std::vector<std::string> files;
     for (ProgramSize const& size : sizes) {
-        if (files.find(HtmlText(size.file)) == std::string::npos) {
-            files += (files.empty() ? "" : ", ") + HtmlText(size.file);
+        std::string const file = name(size.file);
+        if (std::find(files.begin(), files.end(), file) == files.end()) {
+            files.push_back(file);
         }
     }
+    return files;
+}
+
+std::string AsGiven(std::string const& path)
+{
+    return path;
+}
+
+std::string Joined(std::vector<std::string> const& parts)
+{
+    std::string text;
+    for (std::string const& part : parts) {
+        text += (text.empty() ? "" : ", ") + HtmlText(part);
+    }
+    return text;
+}
+
+// The programs' names on the page: by file name rather than path, unless two files share a name.
+std::vector<std::string> PageNames(std::vector<ProgramSize> sizes)
+{
+    if (Files(sizes, BaseName).size() == Files(sizes, AsGiven).size()) {
+        for (ProgramSize& size : sizes) {
+            size.file = BaseName(size.file);
+        }
+    }
+    return ProgramNames(sizes);
+}
+
+}  // namespace
+
+std::string SizePage(std::vector<ProgramSize> const& sizes, std::vector<SizeBudget> const& budgets)
+{
+    std::vector<std::string> const names = PageNames(sizes);
     std::string html = fmt::format(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<title>EC program sizes: {0}</title>\n<style>\n"
         "body {{ font-family: sans-serif; margin: 24px; color: #222; }}\n"
+        "* {{ -webkit-print-color-adjust: exact; print-color-adjust: exact; }}\n"
         "table {{ border-collapse: collapse; margin: 8px 0 24px; }}\n"
         "th, td {{ padding: 3px 10px; border-bottom: 1px solid #ddd; text-align: right; }}\n"
+        "td, tr:last-child th {{ white-space: nowrap; }}\n"
         "th:first-child, td:first-child, .relocations th, .relocations td {{ text-align: left; }}\n"
+        ".over {{ color: {2}; font-weight: bold; }}\n"
+        "svg {{ max-width: 100%; height: auto; }}\n"
         "svg text {{ font-size: 12px; fill: #222; }}\n"
+        "svg text.tick {{ font-size: 10px; fill: #666; }}\n"
+        "svg text.over {{ fill: {2}; font-weight: bold; }}\n"
+        ".scale {{ font-size: 13px; color: #555; }}\n"
+        ".inputs {{ overflow-wrap: anywhere; }}\n"
         ".key {{ display: inline-block; width: 12px; height: 12px; margin: 0 4px 0 12px; }}\n"
-        "</style>\n</head>\n<body>\n<h1>EC program sizes</h1>\n<p>{0}</p>\n",
-        files);
+        "@media print {{ body {{ margin: 0; }} h2, h3 {{ break-after: avoid; }} "
+        "svg, table {{ break-inside: avoid; }} }}\n"
+        "</style>\n</head>\n<body>\n<h1>EC program sizes: {0}</h1>\n<p class=\"inputs\">Read from {1}.</p>\n",
+        Joined(Files(sizes, BaseName)), Joined(Files(sizes, AsGiven)), kOverColour);
+    html += BudgetSection(budgets);
     html += "<h2>Sizes</h2>\n<p>Flash: the constant image. RAM: the runtime copy that a relocatable program "
-            "is copied into, and the previous bases of its per-inference relocations. Sizes in bytes; "
-            "words are 32-bit program words.</p>\n";
-    html += SummaryTable(sizes, names);
-    html +=
-        fmt::format("<h2>Flash and RAM per blob</h2>\n<p><span class=\"key\" style=\"background: {}\"></span>"
-                    "flash<span class=\"key\" style=\"background: {}\"></span>RAM</p>\n",
-                    kFlashColour, kRamColour);
-    html += MemoryChart(sizes, names);
+            "is copied into, and the previous bases of its per-inference relocations. Sizes in bytes unless "
+            "marked KiB (1024 bytes); words are 32-bit program words.</p>\n";
+    html += SummaryTable(sizes, names, budgets);
+    html += "<h2>Flash and RAM per blob</h2>\n<p>";
+    bool const any_ram = TotalOf(sizes).RamBytes() != 0;
+    html += fmt::format("<span class=\"key\" style=\"background: {}\"></span>flash", kFlashColour);
+    html += any_ram ? fmt::format("<span class=\"key\" style=\"background: {}\"></span>RAM", kRamColour)
+                    : std::string(" (no program takes RAM)");
+    html += "</p>\n" + MemoryChart(sizes, names);
     html += "<h2>Words per epoch</h2>\n";
+    unsigned const epoch_label_width = EpochLabelWidth(sizes);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         html += fmt::format("<h3>{}: {} epoch{}, {} words</h3>\n", HtmlText(names[i]), sizes[i].epochs.size(),
                             sizes[i].epochs.size() == 1 ? "" : "s", sizes[i].words);
-        html += sizes[i].epochs.empty() ? "<p>No epoch labels.</p>\n" : EpochChart(sizes[i], names[i]);
+        html += sizes[i].epochs.empty() ? "<p>No epoch labels.</p>\n"
+                                        : EpochChart(sizes[i], names[i], epoch_label_width);
     }
     html += "<h2>Relocations</h2>\n" + RelocationTable(sizes, names);
     return html + "</body>\n</html>\n";

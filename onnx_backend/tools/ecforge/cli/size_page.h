@@ -1,20 +1,16 @@
 // The HTML page of `ecforge size --html`: one self-contained file, no script and nothing fetched, with
-// the size table, a flash and RAM bar chart of the programs, the words of every epoch and the
-// relocation table.
+// the size table, a flash and RAM bar chart of the programs, the words of every epoch, the relocation
+// table and, when given, the budgets. It prints as it shows: every value is written on the page.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "program_sizes.h"
+#include "size_budget.h"
 
 namespace EcforgeCli {
 
-// The colours of the charts' bars; a test finds the charts on a screenshot by them.
-inline constexpr char kFlashColour[] = "#2f6db5";
-inline constexpr char kRamColour[] = "#d9822b";
-inline constexpr char kEpochColour[] = "#3c9a5f";
-
-std::string SizePage(std::vector<ProgramSize> const& sizes);
+std::string SizePage(std::vector<ProgramSize> const& sizes, std::vector<SizeBudget> const& budgets);
 
 }  // namespace EcforgeCli

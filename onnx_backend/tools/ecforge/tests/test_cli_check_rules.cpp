@@ -37,7 +37,7 @@ TEST_F(CliCheckRulesTest, ARegisterWithoutFieldsIsOneValueOverItsSize)
         SCOPED_TRACE(program);
         ToolOutcome const outcome = Check(program, "--werror");
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.err, "0 errors, 0 warnings\n");
     }
     ToolOutcome const cut = Check("write 1 5 [0:15] 0x1\n");
     EXPECT_EQ(cut.exit_code, 1);
@@ -68,7 +68,7 @@ TEST_F(CliCheckRulesTest, DeviceComputedAddressesAreWarnings)
         EXPECT_EQ(warned.exit_code, 0) << warned.err;
         ToolOutcome const werror = Check(c.program, "--werror");
         if (*c.warning == '\0') {
-            EXPECT_EQ(warned.err, "");
+            EXPECT_EQ(warned.err, "0 errors, 0 warnings\n");
             EXPECT_EQ(werror.exit_code, 0);
             continue;
         }

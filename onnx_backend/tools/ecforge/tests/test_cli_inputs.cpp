@@ -201,15 +201,7 @@ TEST_F(CliInputTest, BadInputIsReportedWithItsReason)
         std::string err;
     };
     std::vector<Row> const rows{
-        {"ecforge disasm testnet_ecblobs.h",
-         "ecforge: error: 'testnet_ecblobs.h' holds 5 blobs: choose one with --blob (_ec_blob_1, _ec_blob_3, "
-         "_ec_blob_6, _ec_blob_9, _ec_blob_12)\n"},
-        {"ecforge dump testnet_ecblobs.h --blob _ec_blob_2",
-         "ecforge: error: Blob '_ec_blob_2' is not in 'testnet_ecblobs.h', which holds _ec_blob_1, "
-         "_ec_blob_3, "
-         "_ec_blob_6, _ec_blob_9, _ec_blob_12\n"},
-        {"ecforge disasm program.s --blob _ec_blob_3",
-         "ecforge: error: --blob _ec_blob_3 chooses a blob of a C source, but no input is one\n"},
+        // A wrong --blob is wrong usage: test_cli_blob_choice.cpp.
         {"ecforge disasm damaged.bin",
          "ecforge: damaged.bin: error: Cannot decode instruction at offset 1\n"},
         {"cat damaged.bin | ecforge run -",

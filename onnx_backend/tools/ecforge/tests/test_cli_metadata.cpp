@@ -78,7 +78,7 @@ TEST(CliMetadata, HelpTellsTheExitStatusesRunsGive)
     }
     EXPECT_EQ(covered, Subcommands(shell));
 
-    // The verdicts of diff and check.
+    // The verdicts of diff, check and size.
     for (std::string const name : {"interp_blob.s", "interp_swapped.s"}) {
         EpochController::test::WriteText(shell.File(name), ReadText(EpochController::test::DataFile(name)));
     }
@@ -92,7 +92,9 @@ TEST(CliMetadata, HelpTellsTheExitStatusesRunsGive)
     for (Verdict const& verdict :
          {Verdict{"diff", "equivalent", "interp_blob.s interp_blob.s"},
           Verdict{"diff", "differ", "interp_blob.s interp_swapped.s"},
-          Verdict{"check", "no errors", "clean.s"}, Verdict{"check", "errors were found", "cut.s"}}) {
+          Verdict{"check", "no errors", "clean.s"}, Verdict{"check", "errors were found", "cut.s"},
+          Verdict{"size", "within the budgets", "clean.s --flash-budget 1M"},
+          Verdict{"size", "budget .* is exceeded", "clean.s --flash-budget 1"}}) {
         SCOPED_TRACE(verdict.sub + " " + verdict.args);
         EXPECT_EQ(StatusTold(shell.Run("ecforge " + verdict.sub + " --help").out, verdict.meaning),
                   shell.Run("ecforge " + verdict.sub + " " + verdict.args).exit_code);

@@ -129,7 +129,7 @@ TEST_F(CliRegsTest, CleanProgramsAndAddressesInsideTheWindows)
     ToolOutcome const clean =
         Sh("ecforge check --allow-window 0x34000000:0x400000 --allow-window 0x20000000:16 good.s");
     EXPECT_EQ(clean.exit_code, 0) << clean.err;
-    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(clean.err, "0 errors, 0 warnings\n");
 }
 
 TEST_F(CliRegsTest, AbsoluteAddressesWithoutWindowsAreWarnings)

@@ -120,12 +120,7 @@ TEST_F(CliSizeTest, BadInputIsReportedAndWritesNoPage)
         std::string err;
     };
     std::vector<Row> const rows{
-        {"ecforge size testnet_ecblobs.h --blob _ec_blob_2 --html page.html",
-         "ecforge: error: Blob '_ec_blob_2' is not in 'testnet_ecblobs.h', which holds _ec_blob_1, "
-         "_ec_blob_3, "
-         "_ec_blob_6, _ec_blob_9, _ec_blob_12\n"},
-        {"ecforge size program.bin --blob _ec_blob_3 --html page.html",
-         "ecforge: error: --blob _ec_blob_3 chooses a blob of a C source, but no input is one\n"},
+        // A wrong --blob is wrong usage: test_cli_blob_choice.cpp.
         {"ecforge size testnet_ecblobs.h damaged.c --html page.html",
          "ecforge: damaged.c:1:29: error: Expected either ',' or '}' instead of '0'\n"
          "const uint64_t a [] = { 0x1 0x2 };\n"

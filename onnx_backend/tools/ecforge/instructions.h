@@ -31,6 +31,8 @@ class LsbMsb {
 
     // Returns "" for the whole register, else " [lsb]" or " [lsb:msb]".
     std::string ToAsm() const;
+    // Appends the text of ToAsm to `out`.
+    void AppendAsm(std::string& out) const;
     // Reads an optional bracketed range; returns null, with the cursor unmoved, when none follows.
     static LsbMsb* FromAsm(SimpleTextParser& parser);
 
@@ -61,6 +63,8 @@ class RelocValue {
 
     // Returns "0x<hex>" or "<reloc_id>(0x<hex>)".
     std::string ToAsm() const;
+    // Appends the text of ToAsm to `out`.
+    void AppendAsm(std::string& out) const;
     // Reads a number, "id(number)", "(number)", or an id at the end of the line (value 0).
     static RelocValue* FromAsm(SimpleTextParser& parser);
 
@@ -91,8 +95,11 @@ class InstrBase {
     InstrBase(InstrBase const&) = delete;
     InstrBase& operator=(InstrBase const&) = delete;
 
-    // Returns the assembly text of the instruction (here: the mnemonic alone).
+    // Returns the assembly text of the instruction: one line, or one per line of a debug text.
     virtual std::string ToAsm() const;
+    // Appends the text of ToAsm to `out` (here: the mnemonic alone); the writers of whole programs
+    // format every instruction into one buffer this way.
+    virtual void AppendAsm(std::string& out) const;
     // Appends the instruction's words to `binary`.
     virtual void ToBinary(Binary& binary) const = 0;
     // Returns a new deep copy owned by the caller.
@@ -144,7 +151,7 @@ class InstrDebugInfo : public InstrBase {
     // Returns the text.
     std::string const& GetInfo() const { return info; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrDebugInfo* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -165,7 +172,7 @@ class InstrReadWrite : public InstrBase {
     uint8_t GetIpId() const { return ip_id; }
     uint16_t GetRegId() const { return reg_id; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     bool IsEqual(InstrBase const* other) const override;
 
     // Returns unit, register and opcode combined with `word`, which may use bits 15..5 only.
@@ -197,7 +204,7 @@ class InstrBurstWrite : public InstrReadWrite {
     // Returns new copies of the values, for a constructor to take over.
     std::vector<RelocValue const*> CopyValues() const;
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrBurstWrite* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -231,7 +238,7 @@ class InstrReadWriteLsbMsb : public InstrReadWrite {
     // Returns the bit range.
     LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 
@@ -283,7 +290,7 @@ class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
     // Returns the value.
     RelocValue const& GetValue() const { return *value; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 
@@ -320,7 +327,7 @@ class InstrPoll : public InstrReadWriteLsbMsbValue {
     // Returns the polling interval in cycles.
     uint32_t GetIntervalCycles() const { return interval_cycles; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrPoll* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -344,7 +351,7 @@ class InstrWriteField : public InstrBase {
     uint8_t GetWidth() const { return width; }
     uint8_t GetValue() const { return value; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrWriteField* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -370,7 +377,7 @@ class InstrMod : public InstrBase {
     LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
     RelocValue const& GetValue() const { return *value; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrMod* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -404,7 +411,7 @@ class InstrWFI : public InstrBase {
     uint8_t GetIrqId() const { return irq_id; }
     uint32_t GetTimeout() const { return timeout; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrWFI* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -428,7 +435,7 @@ class InstrWFT : public InstrBase {
     uint32_t GetEvents() const { return events; }
     uint32_t GetTimeout() const { return timeout; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrWFT* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -448,7 +455,7 @@ class InstrGenLabel : public InstrBase {
     // Returns the label operand.
     uint32_t GetLabel() const { return label; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 

@@ -236,7 +236,7 @@ class InstrBurstWriteInc : public InstrBurstWrite {
 class InstrReadWriteLsbMsb : public InstrReadWrite {
   public:
     // Returns the bit range.
-    LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
+    LsbMsb const& GetLsbMsb() const { return lsb_msb; }
 
     void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
@@ -252,9 +252,11 @@ class InstrReadWriteLsbMsb : public InstrReadWrite {
   protected:
     // Takes ownership of `lsb_msb`; null means the whole register.
     InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb);
+    InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb);
 
   private:
-    std::unique_ptr<LsbMsb const> lsb_msb;
+    // Held in the instruction itself: a recorded blob has hundreds of thousands of them.
+    LsbMsb lsb_msb;
 };
 
 // "load": a register and bit range that the device interprets.
@@ -288,7 +290,7 @@ class InstrStore : public InstrReadWriteLsbMsb {
 class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
   public:
     // Returns the value.
-    RelocValue const& GetValue() const { return *value; }
+    RelocValue const& GetValue() const { return value; }
 
     void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
@@ -304,15 +306,19 @@ class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
     // Takes ownership of `lsb_msb` (null: whole register) and of `value` (never null).
     InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
                               LsbMsb const* lsb_msb, RelocValue const* value);
+    InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb,
+                              RelocValue value);
 
   private:
-    std::unique_ptr<RelocValue const> value;
+    RelocValue value;
 };
 
 // Writes `value` into bits lsb..msb of the register.
 class InstrWrite : public InstrReadWriteLsbMsbValue {
   public:
     InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value);
+    // Builds the write from its operands directly, without objects to take over.
+    InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb, RelocValue value);
     InstrWrite* Copy() const override;
     static InstrWrite* FromAsm(SimpleTextParser& parser);
     static InstrWrite* FromBinary(Binary const& binary, unsigned& pos);
@@ -323,6 +329,8 @@ class InstrPoll : public InstrReadWriteLsbMsbValue {
   public:
     InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value,
               uint32_t interval_cycles);
+    // Builds the poll from its operands directly, without objects to take over.
+    InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb, RelocValue value, uint32_t interval_cycles);
 
     // Returns the polling interval in cycles.
     uint32_t GetIntervalCycles() const { return interval_cycles; }
@@ -374,8 +382,8 @@ class InstrMod : public InstrBase {
     InstrMod(LsbMsb const* lsb_msb, RelocValue const* value);
 
     // Return the bit range and the value.
-    LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
-    RelocValue const& GetValue() const { return *value; }
+    LsbMsb const& GetLsbMsb() const { return lsb_msb; }
+    RelocValue const& GetValue() const { return value; }
 
     void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
@@ -389,8 +397,8 @@ class InstrMod : public InstrBase {
     InstrMod(Opcode opcode, LsbMsb const* lsb_msb, RelocValue const* value);
 
   private:
-    std::unique_ptr<LsbMsb const> lsb_msb;
-    std::unique_ptr<RelocValue const> value;
+    LsbMsb lsb_msb;
+    RelocValue value;
 };
 
 // "modclr": a bit range and a value that the device interprets.

@@ -50,8 +50,8 @@ void Append(Args&&... args)
 
 void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, std::string const& reloc_id)
 {
-    Append<EpochController::InstrWrite>(Byte(ip_id), HalfWord(reg_id), new EpochController::LsbMsb(0, 31),
-                                        new EpochController::RelocValue(value, reloc_id));
+    Append<EpochController::InstrWrite>(Byte(ip_id), HalfWord(reg_id), EpochController::LsbMsb(0, 31),
+                                        EpochController::RelocValue(value, reloc_id));
 }
 
 // " (blob '<name>', epoch <n>)": what was being recorded, for the report of a stop.
@@ -179,8 +179,8 @@ extern "C" void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb,
         // Every recorded poll re-reads the register every 100 cycles.
         constexpr uint32_t kPollIntervalCycles = 100;
         Append<EpochController::InstrPoll>(Byte(ip_id), HalfWord(reg_id),
-                                           new EpochController::LsbMsb(Byte(lsb), Byte(lsb + width - 1)),
-                                           new EpochController::RelocValue(value, ""), kPollIntervalCycles);
+                                           EpochController::LsbMsb(Byte(lsb), Byte(lsb + width - 1)),
+                                           EpochController::RelocValue(value), kPollIntervalCycles);
     });
 }
 

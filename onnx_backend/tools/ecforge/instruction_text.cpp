@@ -38,17 +38,23 @@ constexpr std::array<char const*, kOpcodeField.Limit()> MnemonicTable()
 constexpr std::array<char const*, kOpcodeField.Limit()> kMnemonics = MnemonicTable();
 
 // Appends " " and `value` in decimal.
+// (Each operand goes into the buffer in one append: listings hold millions of them.)
 void AppendSpacedDec(std::string& out, uint32_t value)
 {
-    out += ' ';
-    NumberText::AppendDecimal(out, value);
+    char text[1 + NumberText::kMaxDecimalDigits];
+    char* const end = text + sizeof text;
+    char* const first = NumberText::WriteDecimalBackwards(end, value) - 1;
+    *first = ' ';
+    out.append(first, static_cast<std::size_t>(end - first));
 }
 
 // Appends " 0x" and `value` in hexadecimal.
 void AppendSpacedHex(std::string& out, uint32_t value)
 {
-    out += ' ';
-    NumberText::AppendPrefixedHex(out, value);
+    char text[3 + 8] = {' ', '0', 'x'};
+    unsigned const count = NumberText::HexDigitCount(value);
+    NumberText::WriteHex(text + 3, value, count);
+    out.append(text, 3 + count);
 }
 
 // Appends "[lsb]" for a one-bit range, else "[lsb:msb]".

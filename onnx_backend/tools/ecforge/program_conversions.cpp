@@ -6,6 +6,7 @@
 
 #include "binary.h"
 #include "error_core.h"
+#include "line_break.h"
 #include "number_text.h"
 #include "program.h"
 #include "strkit.h"
@@ -117,7 +118,7 @@ void AppendEntryLines(std::string& out, InstrBase const& instr, std::string cons
     }
     std::size_t const text_start = out.size();
     instr.AppendAsm(out);
-    if (out.find_first_of("\r\n", text_start) == std::string::npos) {
+    if (FindLineBreak(out, text_start) == std::string::npos) {
         out += '\n';
         return;
     }

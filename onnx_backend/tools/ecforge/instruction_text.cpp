@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "instruction_set.h"
 #include "instructions.h"
@@ -22,11 +23,12 @@ std::string Dec(uint32_t value)
     return std::to_string(value);
 }
 
-// The mnemonic of every code of the opcode field ("" for unassigned codes), looked up by index.
-constexpr std::array<char const*, kOpcodeField.Limit()> MnemonicTable()
+// The mnemonic of every code of the opcode field ("" for unassigned codes), looked up by index,
+// with its length.
+constexpr std::array<std::string_view, kOpcodeField.Limit()> MnemonicTable()
 {
-    std::array<char const*, kOpcodeField.Limit()> table{};
-    for (char const*& mnemonic : table) {
+    std::array<std::string_view, kOpcodeField.Limit()> table{};
+    for (std::string_view& mnemonic : table) {
         mnemonic = "";
     }
     for (InstrInfo const& info : kInstructionSet) {
@@ -35,7 +37,7 @@ constexpr std::array<char const*, kOpcodeField.Limit()> MnemonicTable()
     return table;
 }
 
-constexpr std::array<char const*, kOpcodeField.Limit()> kMnemonics = MnemonicTable();
+constexpr std::array<std::string_view, kOpcodeField.Limit()> kMnemonics = MnemonicTable();
 
 // Appends " " and `value` in decimal.
 // (Each operand goes into the buffer in one append: listings hold millions of them.)
@@ -177,7 +179,8 @@ std::string InstrBase::ToAsm() const
 void InstrBase::AppendAsm(std::string& out) const
 {
     if (opcode >= 0 && static_cast<std::size_t>(opcode) < kMnemonics.size()) {
-        out += kMnemonics[static_cast<std::size_t>(opcode)];
+        std::string_view const mnemonic = kMnemonics[static_cast<std::size_t>(opcode)];
+        out.append(mnemonic.data(), mnemonic.size());
     }
 }
 
@@ -261,6 +264,10 @@ void InstrReadWriteLsbMsb::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uin
 void InstrReadWriteLsbMsbValue::AppendAsm(std::string& out) const
 {
     InstrReadWriteLsbMsb::AppendAsm(out);
+    if (!GetValue().IsRelocatable()) {
+        AppendSpacedHex(out, GetValue().GetValue());
+        return;
+    }
     out += ' ';
     GetValue().AppendAsm(out);
 }

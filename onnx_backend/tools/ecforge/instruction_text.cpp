@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,24 +40,40 @@ constexpr std::array<std::string_view, kOpcodeField.Limit()> MnemonicTable()
 
 constexpr std::array<std::string_view, kOpcodeField.Limit()> kMnemonics = MnemonicTable();
 
+// Writes " " and `value` in decimal at `out`; returns the end.
+char* PutSpacedDec(char* out, uint32_t value)
+{
+    char digits[NumberText::kMaxDecimalDigits];
+    char* const end = digits + sizeof digits;
+    char const* const first = NumberText::WriteDecimalBackwards(end, value);
+    std::size_t const count = static_cast<std::size_t>(end - first);
+    *out = ' ';
+    std::memcpy(out + 1, first, count);
+    return out + 1 + count;
+}
+
+// Writes " 0x" and `value` in hexadecimal at `out`; returns the end.
+char* PutSpacedHex(char* out, uint32_t value)
+{
+    std::memcpy(out, " 0x", 3);
+    unsigned const count = NumberText::HexDigitCount(value);
+    NumberText::WriteHex(out + 3, value, count);
+    return out + 3 + count;
+}
+
 // Appends " " and `value` in decimal.
 // (Each operand goes into the buffer in one append: listings hold millions of them.)
 void AppendSpacedDec(std::string& out, uint32_t value)
 {
     char text[1 + NumberText::kMaxDecimalDigits];
-    char* const end = text + sizeof text;
-    char* const first = NumberText::WriteDecimalBackwards(end, value) - 1;
-    *first = ' ';
-    out.append(first, static_cast<std::size_t>(end - first));
+    out.append(text, static_cast<std::size_t>(PutSpacedDec(text, value) - text));
 }
 
 // Appends " 0x" and `value` in hexadecimal.
 void AppendSpacedHex(std::string& out, uint32_t value)
 {
-    char text[3 + 8] = {' ', '0', 'x'};
-    unsigned const count = NumberText::HexDigitCount(value);
-    NumberText::WriteHex(text + 3, value, count);
-    out.append(text, 3 + count);
+    char text[3 + 8];
+    out.append(text, static_cast<std::size_t>(PutSpacedHex(text, value) - text));
 }
 
 // Appends "[lsb]" for a one-bit range, else "[lsb:msb]".
@@ -263,11 +280,18 @@ void InstrReadWriteLsbMsb::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uin
 
 void InstrReadWriteLsbMsbValue::AppendAsm(std::string& out) const
 {
-    InstrReadWriteLsbMsb::AppendAsm(out);
-    if (!GetValue().IsRelocatable()) {
-        AppendSpacedHex(out, GetValue().GetValue());
+    if (GetLsbMsb().IsFullRegister() && !GetValue().IsRelocatable()) {
+        // Most recorded lines are "write <unit> <register> 0x<value>": formatted in one piece.
+        std::string_view const mnemonic = kMnemonics[static_cast<std::size_t>(GetOpcode())];
+        char text[48];
+        std::memcpy(text, mnemonic.data(), mnemonic.size());
+        char* end = PutSpacedDec(text + mnemonic.size(), GetIpId());
+        end = PutSpacedDec(end, GetRegId());
+        end = PutSpacedHex(end, GetValue().GetValue());
+        out.append(text, static_cast<std::size_t>(end - text));
         return;
     }
+    InstrReadWriteLsbMsb::AppendAsm(out);
     out += ' ';
     GetValue().AppendAsm(out);
 }

@@ -79,10 +79,16 @@ bench:
 	cmake --build build/bench --target ecforge_cli
 	# The large network's driver accesses keep to the register map too (warnings: absolute addresses).
 	/usr/bin/time -o build/bench/large_network_check_time.txt -f '%e s wall, %U s user, %M KB: ecforge check' \
-	  build/bench/onnx_backend/tools/ecforge/ecforge check \
+	  build/bench/onnx_backend/tools/ecforge/cli/ecforge check \
 	  build/bench/tracer_workspace/working_dir/run/large_network/large_network_ecblobs.h \
 	  2> build/bench/large_network_check.txt || { grep -v ': warning: ' build/bench/large_network_check.txt; exit 1; }
 	@tail -1 build/bench/large_network_check.txt; cat build/bench/large_network_check_time.txt
+	# CPU-time ratios, each pair run back to back: the large network's trace program against `cat` of
+	# the header and listings it writes, and `ecforge asm` against the GNU assembler on 10^6 simple lines.
+	python3 scripts/cpu_ratio_bench.py trace --runner build/bench/tracer_workspace/working_dir/large_network \
+	  --run-dir build/bench/tracer_workspace/working_dir/run/large_network
+	python3 scripts/cpu_ratio_bench.py asm --ecforge build/bench/onnx_backend/tools/ecforge/cli/ecforge \
+	  --work build/bench/asm_ratio --lines 1000000
 
 clean:
 	rm -rf build

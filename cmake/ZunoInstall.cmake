@@ -9,7 +9,7 @@ set(ZUNO_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZunoToolchain)
 set(ZUNO_INSTALL_DEVICEDIR ${CMAKE_INSTALL_DATADIR}/zuno/device)
 
 set(ZUNO_INSTALLED_LIBRARIES
-  fatal_report strkit error_core textscan atomic_output ec_format ecforge
+  fatal_report strkit error_core textscan atomic_output ec_format zuno_fmt ecforge
   ecscribe_api ecscribe
   ll_zuno_bits ll_zuno_binding ll_zuno ll_zuno_crypt zuno_trace_platform)
 foreach(target IN LISTS ZUNO_INSTALLED_LIBRARIES)

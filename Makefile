@@ -10,10 +10,13 @@ build: bootstrap
 	cmake --preset host
 	cmake --build --preset host
 
-# Installs the tool chain built by the host preset into PREFIX (tool, libraries, headers, device
-# sources, man page and the CMake package ZunoToolchain).
+# Builds what is installed (target zuno_toolchain: no test, no example network) in the host preset's
+# tree and installs it into PREFIX (tool, libraries, headers, device sources, man page and the CMake
+# package ZunoToolchain).
 PREFIX ?= /usr/local
-install: build
+install: bootstrap
+	cmake --preset host
+	cmake --build --preset host --target zuno_toolchain
 	cmake --install build/host --prefix $(PREFIX)
 
 # Builds the example network's trace program, runs it in its work directory and summarises the blobs

@@ -49,6 +49,7 @@ set(_zuno_device_files
   device_modules.cmake)
 list(TRANSFORM _zuno_device_files PREPEND ${_ll_zuno_dir}/)
 install(FILES ${_zuno_device_files} ${_ll_zuno_dir}/ec_format/ec.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
+install(FILES ${_ll_zuno_dir}/caches_none/ll_zuno_caches_interface.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR}/caches_none)
 
 install(EXPORT ZunoToolchainTargets NAMESPACE Zuno:: DESTINATION ${ZUNO_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZunoToolchainConfig.cmake.in

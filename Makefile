@@ -10,16 +10,20 @@ build: bootstrap
 	cmake --preset host
 	cmake --build --preset host
 
-# Installs the tool chain built by the host preset into PREFIX (tool, libraries, headers, device
-# sources, man page and the CMake package ZunoToolchain).
+# Builds what is installed (target zuno_toolchain: no test, no example network) in the host preset's
+# tree and installs it into PREFIX (tool, libraries, headers, device sources, man page and the CMake
+# package ZunoToolchain).
 PREFIX ?= /usr/local
-install: build
+install: bootstrap
+	cmake --preset host
+	cmake --build --preset host --target zuno_toolchain
 	cmake --install build/host --prefix $(PREFIX)
 
-# Builds the example network's trace program, runs it in its work directory and summarises the blobs.
+# Builds the example network's trace program, runs it in its work directory and summarises the blobs
+# with the ecforge tool; builds nothing else but the tool's man page (so the tree installs completely).
 run: bootstrap
 	cmake --preset host
-	cmake --build --preset host --target run_face_detection ecforge_cli
+	cmake --build --preset host --target run_face_detection ecforge_cli ecforge_man
 	@python3 scripts/ec_blob_summary.py --ecforge build/host/onnx_backend/tools/ecforge/cli/ecforge \
 	  build/host/tracer_workspace/working_dir/run/face_detection face_detection
 

@@ -68,7 +68,7 @@ void RequireNewBlobName(char const* function, std::string const& name)
     RequireIdentifier(function, "blob name", name);
     for (blob_info const& info : blobs_info) {
         if (info.blob_name == name) {
-            StopRecording(function, __FILE__, __LINE__, "the blob name " + Quoted(name) + " is used twice");
+            StopOnUserError(function, "the blob name " + Quoted(name) + " is used twice");
         }
     }
 }
@@ -105,9 +105,9 @@ void RecordRelocWrite(mpool_reloc_info_t const* pools, uint32_t ip_id, uint32_t 
     if (pool->name == nullptr) {
         char address[16];
         std::snprintf(address, sizeof address, "0x%08x", static_cast<unsigned>(base));
-        StopRecording("ec_trace_reg_write_reloc", __FILE__, __LINE__,
-                      std::string("no memory pool of mpool_reloc_info has the base address ") + address +
-                          PositionText());
+        StopOnUserError("ec_trace_reg_write_reloc",
+                        std::string("no memory pool of mpool_reloc_info has the base address ") + address +
+                            PositionText());
     }
     AppendWrite(ip_id, reg_id, offset, pool->name);
 }
@@ -199,8 +199,8 @@ void ec_trace_comment(std::string const& text)
 
 extern "C" void ec_trace_unsupported(void)
 {
-    StopRecording("ec_trace_unsupported", __FILE__, __LINE__,
-                  "the calling driver operation has no Epoch Controller form and cannot be recorded");
+    StopOnUserError("ec_trace_unsupported",
+                    "the calling driver operation has no Epoch Controller form and cannot be recorded");
 }
 
 extern "C" void ec_trace_end_blob(char const* blob_name)

@@ -10,16 +10,20 @@ build: bootstrap
 	cmake --preset host
 	cmake --build --preset host
 
-# Installs the tool chain built by the host preset into PREFIX (tool, libraries, headers, device
-# sources, man page and the CMake package ZunoToolchain).
+# Builds what is installed (target zuno_toolchain: no test, no example network) in the host preset's
+# tree and installs it into PREFIX (tool, libraries, headers, device sources, man page and the CMake
+# package ZunoToolchain).
 PREFIX ?= /usr/local
-install: build
+install: bootstrap
+	cmake --preset host
+	cmake --build --preset host --target zuno_toolchain
 	cmake --install build/host --prefix $(PREFIX)
 
-# Builds the example network's trace program, runs it in its work directory and summarises the blobs.
+# Builds the example network's trace program, runs it in its work directory and summarises the blobs
+# with the ecforge tool; builds nothing else but the tool's man page (so the tree installs completely).
 run: bootstrap
 	cmake --preset host
-	cmake --build --preset host --target run_face_detection ecforge_cli
+	cmake --build --preset host --target run_face_detection ecforge_cli ecforge_man
 	@python3 scripts/ec_blob_summary.py --ecforge build/host/onnx_backend/tools/ecforge/cli/ecforge \
 	  build/host/tracer_workspace/working_dir/run/face_detection face_detection
 
@@ -79,10 +83,16 @@ bench:
 	cmake --build build/bench --target ecforge_cli
 	# The large network's driver accesses keep to the register map too (warnings: absolute addresses).
 	/usr/bin/time -o build/bench/large_network_check_time.txt -f '%e s wall, %U s user, %M KB: ecforge check' \
-	  build/bench/onnx_backend/tools/ecforge/ecforge check \
+	  build/bench/onnx_backend/tools/ecforge/cli/ecforge check \
 	  build/bench/tracer_workspace/working_dir/run/large_network/large_network_ecblobs.h \
 	  2> build/bench/large_network_check.txt || { grep -v ': warning: ' build/bench/large_network_check.txt; exit 1; }
 	@tail -1 build/bench/large_network_check.txt; cat build/bench/large_network_check_time.txt
+	# CPU-time ratios, each pair run back to back: the large network's trace program against `cat` of
+	# the header and listings it writes, and `ecforge asm` against the GNU assembler on 10^6 simple lines.
+	python3 scripts/cpu_ratio_bench.py trace --runner build/bench/tracer_workspace/working_dir/large_network \
+	  --run-dir build/bench/tracer_workspace/working_dir/run/large_network
+	python3 scripts/cpu_ratio_bench.py asm --ecforge build/bench/onnx_backend/tools/ecforge/cli/ecforge \
+	  --work build/bench/asm_ratio --lines 1000000
 
 clean:
 	rm -rf build

@@ -19,6 +19,12 @@ add_library(blob_loader STATIC EXCLUDE_FROM_ALL ${_zuno_device_dir}/blob_loader.
 target_include_directories(blob_loader PUBLIC ${_zuno_device_dir})
 target_link_libraries(blob_loader PUBLIC ec_format)
 
+# Cache maintenance of a board without data caches: the ll_zuno_caches_interface.h that the blob headers
+# include, both functions no-ops. A board with caches puts its own header earlier on the include path
+# (its target's include directories) or does not link this.
+add_library(ll_zuno_caches_none INTERFACE)
+target_include_directories(ll_zuno_caches_none INTERFACE ${_zuno_device_dir}/caches_none)
+
 # Integer convolution reference.
 add_library(ll_zuno_probe STATIC EXCLUDE_FROM_ALL ${_zuno_device_dir}/ll_zuno_probe.c)
 target_include_directories(ll_zuno_probe PUBLIC ${_zuno_device_dir})

@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "ecscribe.h"
-#include "ll_zuno.h"
+#include "ecscribe.h" /* the recorder: ec_trace_init, ec_trace_start_blob, ec_trace_start_epoch... */
+#include "ll_zuno.h"  /* the driver, and ec_trace_wait_epoch_end of its register-space binding */
 
 #define MEM_POOL_SRAM ((uint8_t *)(uintptr_t)0x34000000u) /* the pool's base_addr in the table below */
 

@@ -19,20 +19,9 @@ extern unsigned char _mem_pool_SRAM_hello_network[];
 unsigned char _mem_pool_SRAM_hello_network[128];
 #endif
 
+/* This board has no data caches in the way: the header's cache maintenance is the tool chain's no-op
+   ll_zuno_caches_interface.h (target ll_zuno_caches_none). */
 #include "hello_network_ecblobs.h"
-
-/* Cache maintenance: this board has no data caches in the way. */
-void LL_ZUNO_Cache_NPU_Clean_Invalidate_Range(uintptr_t addr, uint32_t size)
-{
-    (void)addr;
-    (void)size;
-}
-
-void LL_ZUNO_Cache_MCU_Clean_Range(uintptr_t addr, uint32_t size)
-{
-    (void)addr;
-    (void)size;
-}
 
 int main(void)
 {

@@ -23,7 +23,8 @@ foreach(file IN ITEMS bin/ecforge share/man/man1/ecforge.1 share/bash-completion
                       lib/cmake/ZunoToolchain/ZunoToolchainConfig.cmake
                       share/zuno/device/blob_loader.c share/zuno/device/ec.h
                       share/zuno/device/ll_zuno_runloop.c share/zuno/device/swk_integer.c
-                      share/zuno/device/device_modules.cmake)
+                      share/zuno/device/device_modules.cmake
+                      share/zuno/device/caches_none/ll_zuno_caches_interface.h)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "cmake --install did not install ${file}")
   endif()
@@ -53,7 +54,7 @@ if(NOT out MATCHES "^hello_network: EC program _ec_blob_1 ready, [0-9]+ words\n$
 endif()
 
 # The device program with the header, warnings as errors, for the host and for the Cortex-M55.
-set(includes -I${EXAMPLE_DIR} -I${header_dir} -I${prefix}/share/zuno/device)
+set(includes -I${EXAMPLE_DIR} -I${header_dir} -I${prefix}/share/zuno/device -I${prefix}/share/zuno/device/caches_none)
 set(warnings -std=c11 -Wall -Wextra -Werror)
 run("compiling main.c for the host" cc ${warnings} ${includes} -c ${EXAMPLE_DIR}/main.c -o ${SCRATCH_DIR}/main_host.o)
 find_program(ARM_GCC arm-none-eabi-gcc REQUIRED)

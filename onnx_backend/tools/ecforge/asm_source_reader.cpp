@@ -9,6 +9,7 @@
 
 #include "error_core.h"
 #include "instructions.h"
+#include "line_break.h"
 #include "strkit.h"
 #include "textscan.h"
 
@@ -53,7 +54,7 @@ AsmSource ReadAsmSource(std::string const& text, std::string const& file_name)
     uint32_t offset = 0;
     unsigned line_number = 0;
     for (std::size_t start = 0; start < text.size(); ++line_number) {
-        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t end = FindLineBreak(text, start);
         std::size_t next = end == std::string::npos ? text.size() : end + 1;
         if (end == std::string::npos) {
             end = text.size();

@@ -73,7 +73,9 @@ uint32_t Binary::AddWord(uint32_t word)
 void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
     reloc_index.Drop();
-    reloc_table[reloc_id].insert(offset);
+    // Encoding appends positions in ascending order: the end is where each one goes.
+    std::set<uint32_t>& offsets = reloc_table[reloc_id];
+    offsets.emplace_hint(offsets.end(), offset);
 }
 
 void Binary::AddDebugInfo(unsigned int offset, std::string const& text)

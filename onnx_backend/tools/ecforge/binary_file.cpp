@@ -2,9 +2,8 @@
 #include "binary_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +11,7 @@
 
 #include "error_core.h"
 #include "fatal_report.h"
+#include "number_text.h"
 
 namespace EpochController {
 
@@ -209,24 +209,30 @@ void BinaryFile::WriteC(std::string const& array_name, std::string const& qualif
         os << std::endl;
         os << "{";
     }
-    // The values are formatted into memory and written in large blocks: a stream flush or a
-    // formatted stream write per value would make a large image cost far more than its bytes.
-    fmt::memory_buffer text;
+    // The values are formatted into one reused buffer through a digit table and written in large
+    // blocks: a stream flush, a formatted stream write or a parsed format string per value would
+    // make a large image cost far more than its bytes.
     constexpr std::size_t kBlockBytes = 1 << 16;
+    // " 0x" + 16 digits + "UL" + ",", after "\n " at the start of each group of four.
+    constexpr std::size_t kValueChars = 3 + 16 + 2 + 1;
+    std::string text(kBlockBytes + 2 + kValueChars, '\0');
+    char* const block = &text[0];
+    char* out = block;
     for (std::size_t j = 0; j < num_words; ++j) {
         if (j % 4 == 0) {
-            text.append(std::string_view("\n "));
+            *out++ = '\n';
+            *out++ = ' ';
         }
-        fmt::format_to(std::back_inserter(text), " 0x{:016x}UL", GetWord(j));
-        if (j + 1 != num_words) {
-            text.push_back(',');
-        }
-        if (text.size() >= kBlockBytes) {
-            os.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
+        std::memcpy(out, " 0x", 3);
+        NumberText::WriteHex(out + 3, GetWord(j), 16);
+        std::memcpy(out + 19, "UL,", 3);
+        out += j + 1 != num_words ? kValueChars : kValueChars - 1;
+        if (static_cast<std::size_t>(out - block) >= kBlockBytes) {
+            os.write(block, out - block);
+            out = block;
         }
     }
-    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+    os.write(block, out - block);
     if (!values_only) {
         os << std::endl << "};" << std::endl << std::endl;
     }

@@ -1,11 +1,15 @@
 // Assembly text of the EC instructions: one line per instruction, printed by ToAsm and read by FromAsm.
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "instruction_set.h"
 #include "instructions.h"
+#include "number_text.h"
 #include "strkit.h"
 #include "textscan.h"
 
@@ -15,14 +19,73 @@ namespace {
 
 using namespace Operands;
 
-std::string Hex(uint32_t value)
-{
-    return "0x" + StringUtils::PrintInt(value, 16, 0, '0');
-}
-
 std::string Dec(uint32_t value)
 {
     return std::to_string(value);
+}
+
+// The mnemonic of every code of the opcode field ("" for unassigned codes), looked up by index,
+// with its length.
+constexpr std::array<std::string_view, kOpcodeField.Limit()> MnemonicTable()
+{
+    std::array<std::string_view, kOpcodeField.Limit()> table{};
+    for (std::string_view& mnemonic : table) {
+        mnemonic = "";
+    }
+    for (InstrInfo const& info : kInstructionSet) {
+        table[static_cast<std::size_t>(info.opcode)] = info.mnemonic;
+    }
+    return table;
+}
+
+constexpr std::array<std::string_view, kOpcodeField.Limit()> kMnemonics = MnemonicTable();
+
+// Writes " " and `value` in decimal at `out`; returns the end.
+char* PutSpacedDec(char* out, uint32_t value)
+{
+    char digits[NumberText::kMaxDecimalDigits];
+    char* const end = digits + sizeof digits;
+    char const* const first = NumberText::WriteDecimalBackwards(end, value);
+    std::size_t const count = static_cast<std::size_t>(end - first);
+    *out = ' ';
+    std::memcpy(out + 1, first, count);
+    return out + 1 + count;
+}
+
+// Writes " 0x" and `value` in hexadecimal at `out`; returns the end.
+char* PutSpacedHex(char* out, uint32_t value)
+{
+    std::memcpy(out, " 0x", 3);
+    unsigned const count = NumberText::HexDigitCount(value);
+    NumberText::WriteHex(out + 3, value, count);
+    return out + 3 + count;
+}
+
+// Appends " " and `value` in decimal.
+// (Each operand goes into the buffer in one append: listings hold millions of them.)
+void AppendSpacedDec(std::string& out, uint32_t value)
+{
+    char text[1 + NumberText::kMaxDecimalDigits];
+    out.append(text, static_cast<std::size_t>(PutSpacedDec(text, value) - text));
+}
+
+// Appends " 0x" and `value` in hexadecimal.
+void AppendSpacedHex(std::string& out, uint32_t value)
+{
+    char text[3 + 8];
+    out.append(text, static_cast<std::size_t>(PutSpacedHex(text, value) - text));
+}
+
+// Appends "[lsb]" for a one-bit range, else "[lsb:msb]".
+void AppendBracketedRange(std::string& out, unsigned lsb, unsigned msb)
+{
+    out += '[';
+    NumberText::AppendDecimal(out, lsb);
+    if (msb != lsb) {
+        out += ':';
+        NumberText::AppendDecimal(out, msb);
+    }
+    out += ']';
 }
 
 // Reads a number operand up to the largest value its word field holds.
@@ -48,13 +111,17 @@ unsigned ParseOptionalMsb(SimpleTextParser& parser, Operand const& msb, unsigned
 
 std::string LsbMsb::ToAsm() const
 {
-    if (IsFullRegister()) {
-        return std::string();
+    std::string text;
+    AppendAsm(text);
+    return text;
+}
+
+void LsbMsb::AppendAsm(std::string& out) const
+{
+    if (!IsFullRegister()) {
+        out += ' ';
+        AppendBracketedRange(out, lsb, msb);
     }
-    if (lsb == msb) {
-        return " [" + Dec(lsb) + "]";
-    }
-    return " [" + Dec(lsb) + ":" + Dec(msb) + "]";
 }
 
 LsbMsb* LsbMsb::FromAsm(SimpleTextParser& parser)
@@ -72,10 +139,21 @@ LsbMsb* LsbMsb::FromAsm(SimpleTextParser& parser)
 
 std::string RelocValue::ToAsm() const
 {
+    std::string text;
+    AppendAsm(text);
+    return text;
+}
+
+void RelocValue::AppendAsm(std::string& out) const
+{
     if (reloc_id.empty()) {
-        return Hex(value);
+        NumberText::AppendPrefixedHex(out, value);
+        return;
     }
-    return reloc_id + "(" + Hex(value) + ")";
+    out += reloc_id;
+    out += '(';
+    NumberText::AppendPrefixedHex(out, value);
+    out += ')';
 }
 
 RelocValue* RelocValue::FromAsm(SimpleTextParser& parser)
@@ -110,7 +188,17 @@ RelocValue* RelocValue::FromAsm(SimpleTextParser& parser)
 
 std::string InstrBase::ToAsm() const
 {
-    return OpcodeToMnemonic(opcode);
+    std::string text;
+    AppendAsm(text);
+    return text;
+}
+
+void InstrBase::AppendAsm(std::string& out) const
+{
+    if (opcode >= 0 && static_cast<std::size_t>(opcode) < kMnemonics.size()) {
+        std::string_view const mnemonic = kMnemonics[static_cast<std::size_t>(opcode)];
+        out.append(mnemonic.data(), mnemonic.size());
+    }
 }
 
 InstrBase* InstrBase::FromAsm(SimpleTextParser& parser)
@@ -141,22 +229,20 @@ InstrBase* InstrBase::FromAsm(SimpleTextParser& parser)
 
 // ---- Debug information -------------------------------------------------------------------------
 
-std::string InstrDebugInfo::ToAsm() const
+void InstrDebugInfo::AppendAsm(std::string& out) const
 {
-    std::string text;
     bool first = true;
     for (std::string const& line : StringUtils::GetLines(info)) {
         if (!first) {
-            text += "\n";
+            out += '\n';
         }
         first = false;
-        text += ";;";
+        out += ";;";
         if (!line.empty() && std::isspace(static_cast<unsigned char>(line[0])) == 0) {
-            text += " ";
+            out += ' ';
         }
-        text += StringUtils::RemoveTrailing(line, StringUtils::kWhitespace);
+        out += StringUtils::RemoveTrailing(line, StringUtils::kWhitespace);
     }
-    return text;
 }
 
 InstrDebugInfo* InstrDebugInfo::FromAsm(SimpleTextParser& parser)
@@ -166,9 +252,11 @@ InstrDebugInfo* InstrDebugInfo::FromAsm(SimpleTextParser& parser)
 
 // ---- Register accesses -------------------------------------------------------------------------
 
-std::string InstrReadWrite::ToAsm() const
+void InstrReadWrite::AppendAsm(std::string& out) const
 {
-    return InstrBase::ToAsm() + " " + Dec(ip_id) + " " + Dec(reg_id);
+    InstrBase::AppendAsm(out);
+    AppendSpacedDec(out, ip_id);
+    AppendSpacedDec(out, reg_id);
 }
 
 void InstrReadWrite::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id)
@@ -177,9 +265,10 @@ void InstrReadWrite::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t&
     reg_id = static_cast<uint16_t>(ParseOperand(parser, kRegId));
 }
 
-std::string InstrReadWriteLsbMsb::ToAsm() const
+void InstrReadWriteLsbMsb::AppendAsm(std::string& out) const
 {
-    return InstrReadWrite::ToAsm() + lsb_msb->ToAsm();
+    InstrReadWrite::AppendAsm(out);
+    GetLsbMsb().AppendAsm(out);
 }
 
 void InstrReadWriteLsbMsb::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id,
@@ -189,9 +278,22 @@ void InstrReadWriteLsbMsb::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uin
     lsb_msb = LsbMsb::FromAsm(parser);
 }
 
-std::string InstrReadWriteLsbMsbValue::ToAsm() const
+void InstrReadWriteLsbMsbValue::AppendAsm(std::string& out) const
 {
-    return InstrReadWriteLsbMsb::ToAsm() + " " + value->ToAsm();
+    if (GetLsbMsb().IsFullRegister() && !GetValue().IsRelocatable()) {
+        // Most recorded lines are "write <unit> <register> 0x<value>": formatted in one piece.
+        std::string_view const mnemonic = kMnemonics[static_cast<std::size_t>(GetOpcode())];
+        char text[48];
+        std::memcpy(text, mnemonic.data(), mnemonic.size());
+        char* end = PutSpacedDec(text + mnemonic.size(), GetIpId());
+        end = PutSpacedDec(end, GetRegId());
+        end = PutSpacedHex(end, GetValue().GetValue());
+        out.append(text, static_cast<std::size_t>(end - text));
+        return;
+    }
+    InstrReadWriteLsbMsb::AppendAsm(out);
+    out += ' ';
+    GetValue().AppendAsm(out);
 }
 
 void InstrReadWriteLsbMsbValue::FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id,
@@ -221,9 +323,10 @@ InstrWrite* InstrWrite::FromAsm(SimpleTextParser& parser)
     return new InstrWrite(ip_id, reg_id, lsb_msb, value);
 }
 
-std::string InstrPoll::ToAsm() const
+void InstrPoll::AppendAsm(std::string& out) const
 {
-    return InstrReadWriteLsbMsbValue::ToAsm() + " " + Dec(interval_cycles);
+    InstrReadWriteLsbMsbValue::AppendAsm(out);
+    AppendSpacedDec(out, interval_cycles);
 }
 
 InstrPoll* InstrPoll::FromAsm(SimpleTextParser& parser)
@@ -292,13 +395,13 @@ InstrStore* InstrStore::FromAsm(SimpleTextParser& parser)
     return RangeAccessFromAsm<InstrStore>(parser);
 }
 
-std::string InstrBurstWrite::ToAsm() const
+void InstrBurstWrite::AppendAsm(std::string& out) const
 {
-    std::string text = InstrReadWrite::ToAsm();
-    for (auto const& value : values) {
-        text += " " + value->ToAsm();
+    InstrReadWrite::AppendAsm(out);
+    for (auto const& value : GetValues()) {
+        out += ' ';
+        value->AppendAsm(out);
     }
-    return text;
 }
 
 InstrBurstWrite* InstrBurstWrite::FromAsm(SimpleTextParser& parser)
@@ -313,11 +416,14 @@ InstrBurstWriteInc* InstrBurstWriteInc::FromAsm(SimpleTextParser& parser)
 
 // ---- Other instructions ------------------------------------------------------------------------
 
-std::string InstrWriteField::ToAsm() const
+void InstrWriteField::AppendAsm(std::string& out) const
 {
-    unsigned const msb = lsb + width - 1u;
-    std::string const range = msb == lsb ? "[" + Dec(lsb) + "]" : "[" + Dec(lsb) + ":" + Dec(msb) + "]";
-    return InstrBase::ToAsm() + " " + Dec(ip_id) + " " + Dec(reg_id) + " " + range + " " + Hex(value);
+    InstrBase::AppendAsm(out);
+    AppendSpacedDec(out, ip_id);
+    AppendSpacedDec(out, reg_id);
+    out += ' ';
+    AppendBracketedRange(out, lsb, lsb + width - 1u);
+    AppendSpacedHex(out, value);
 }
 
 // The word holds MSB - LSB, so the field is at most that many bits wider than one; it ends at the
@@ -337,9 +443,12 @@ InstrWriteField* InstrWriteField::FromAsm(SimpleTextParser& parser)
                                static_cast<uint8_t>(value));
 }
 
-std::string InstrMod::ToAsm() const
+void InstrMod::AppendAsm(std::string& out) const
 {
-    return InstrBase::ToAsm() + lsb_msb->ToAsm() + " " + value->ToAsm();
+    InstrBase::AppendAsm(out);
+    GetLsbMsb().AppendAsm(out);
+    out += ' ';
+    GetValue().AppendAsm(out);
 }
 
 namespace {
@@ -364,9 +473,11 @@ InstrModClr* InstrModClr::FromAsm(SimpleTextParser& parser)
     return ModFromAsm<InstrModClr>(parser);
 }
 
-std::string InstrWFI::ToAsm() const
+void InstrWFI::AppendAsm(std::string& out) const
 {
-    return InstrBase::ToAsm() + " " + Dec(irq_id) + " " + Dec(timeout);
+    InstrBase::AppendAsm(out);
+    AppendSpacedDec(out, irq_id);
+    AppendSpacedDec(out, timeout);
 }
 
 InstrWFI* InstrWFI::FromAsm(SimpleTextParser& parser)
@@ -377,9 +488,12 @@ InstrWFI* InstrWFI::FromAsm(SimpleTextParser& parser)
 }
 
 // The text has the events before the timeout.
-std::string InstrWFT::ToAsm() const
+void InstrWFT::AppendAsm(std::string& out) const
 {
-    return InstrBase::ToAsm() + " " + Dec(trigger_id) + " " + Hex(events) + " " + Dec(timeout);
+    InstrBase::AppendAsm(out);
+    AppendSpacedDec(out, trigger_id);
+    AppendSpacedHex(out, events);
+    AppendSpacedDec(out, timeout);
 }
 
 InstrWFT* InstrWFT::FromAsm(SimpleTextParser& parser)
@@ -390,9 +504,10 @@ InstrWFT* InstrWFT::FromAsm(SimpleTextParser& parser)
     return new InstrWFT(static_cast<uint8_t>(trigger_id), timeout, events);
 }
 
-std::string InstrGenLabel::ToAsm() const
+void InstrGenLabel::AppendAsm(std::string& out) const
 {
-    return InstrBase::ToAsm() + " " + Hex(label);
+    InstrBase::AppendAsm(out);
+    AppendSpacedHex(out, label);
 }
 
 uint32_t InstrGenLabel::LabelFromAsm(SimpleTextParser& parser)

@@ -152,7 +152,7 @@ void InstrReadWrite::FromBinaryFirstWord(uint32_t word, uint8_t& ip_id, uint16_t
 
 uint32_t InstrReadWriteLsbMsb::ToBinaryFirstWord(uint32_t word, uint8_t opcode) const
 {
-    return lsb_msb->ToBinary(InstrReadWrite::ToBinaryFirstWord(word, opcode));
+    return GetLsbMsb().ToBinary(InstrReadWrite::ToBinaryFirstWord(word, opcode));
 }
 
 void InstrReadWriteLsbMsb::FromBinaryFirstWord(uint32_t word, uint8_t& ip_id, uint16_t& reg_id,
@@ -172,7 +172,7 @@ void InstrReadWriteLsbMsb::ToBinary(Binary& binary) const
 void InstrReadWriteLsbMsbValue::ToBinary(Binary& binary) const
 {
     InstrReadWriteLsbMsb::ToBinary(binary);
-    value->ToBinary(binary);
+    GetValue().ToBinary(binary);
 }
 
 // poll: word 0 = first word with range, word 1 = interval_cycles, word 2 = value.
@@ -340,8 +340,8 @@ InstrWriteField* InstrWriteField::FromBinary(Binary const& binary, unsigned& pos
 // mod word: 31..15 zero | 14..10 msb | 9..5 lsb | 4..0 opcode; word 1 = value.
 void InstrMod::ToBinary(Binary& binary) const
 {
-    binary.AddWord(lsb_msb->ToBinary(kOpcodeField.Put(OpcodeByte(GetOpcode()))));
-    value->ToBinary(binary);
+    binary.AddWord(GetLsbMsb().ToBinary(kOpcodeField.Put(OpcodeByte(GetOpcode()))));
+    GetValue().ToBinary(binary);
 }
 
 namespace {

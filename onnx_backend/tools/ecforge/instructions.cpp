@@ -3,6 +3,9 @@
 // number to the width of the word field that holds the value (instruction_set.h).
 #include "instructions.h"
 
+#include <memory>
+#include <utility>
+
 #include "fatal_report.h"
 #include "instruction_set.h"
 #include "strkit.h"
@@ -23,9 +26,20 @@ std::vector<std::unique_ptr<RelocValue const>> TakeValues(std::vector<RelocValue
 
 constexpr uint8_t kTopBit = static_cast<uint8_t>(Operands::kMsb.field.Max());
 
-LsbMsb const* WholeRegisterIfNull(LsbMsb const* lsb_msb)
+// Takes over a range handed in as an object of its own: the instruction keeps a copy and destroys
+// the object; null means the whole register.
+LsbMsb TakeRange(LsbMsb const* lsb_msb)
 {
-    return lsb_msb != nullptr ? lsb_msb : new LsbMsb(0, kTopBit);
+    std::unique_ptr<LsbMsb const> const owned(lsb_msb);
+    return owned != nullptr ? *owned : LsbMsb(0, kTopBit);
+}
+
+// Takes over a value handed in as an object of its own, which must exist.
+RelocValue TakeValue(RelocValue const* value)
+{
+    std::unique_ptr<RelocValue const> const owned(value);
+    FATAL_IF(value == nullptr);
+    return *owned;
 }
 
 }  // namespace
@@ -179,15 +193,20 @@ InstrBurstWriteInc* InstrBurstWriteInc::Copy() const
 
 InstrReadWriteLsbMsb::InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
                                            LsbMsb const* lsb_msb)
-    : InstrReadWrite(opcode, size, ip_id, reg_id), lsb_msb(WholeRegisterIfNull(lsb_msb))
+    : InstrReadWrite(opcode, size, ip_id, reg_id), lsb_msb(TakeRange(lsb_msb))
+{
+}
+
+InstrReadWriteLsbMsb::InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
+                                           LsbMsb lsb_msb)
+    : InstrReadWrite(opcode, size, ip_id, reg_id), lsb_msb(lsb_msb)
 {
 }
 
 bool InstrReadWriteLsbMsb::IsEqual(InstrBase const* other) const
 {
     auto const* that = dynamic_cast<InstrReadWriteLsbMsb const*>(other);
-    return InstrReadWrite::IsEqual(other) && that != nullptr && that->lsb_msb != nullptr &&
-           lsb_msb->IsEqual(*that->lsb_msb);
+    return InstrReadWrite::IsEqual(other) && that != nullptr && lsb_msb.IsEqual(that->lsb_msb);
 }
 
 InstrLoad::InstrLoad(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
@@ -197,7 +216,7 @@ InstrLoad::InstrLoad(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
 
 InstrLoad* InstrLoad::Copy() const
 {
-    return new InstrLoad(GetIpId(), GetRegId(), GetLsbMsb().Copy());
+    return new InstrLoad(GetIpId(), GetRegId(), new LsbMsb(GetLsbMsb()));
 }
 
 InstrLoadClr::InstrLoadClr(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
@@ -207,7 +226,7 @@ InstrLoadClr::InstrLoadClr(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb
 
 InstrLoadClr* InstrLoadClr::Copy() const
 {
-    return new InstrLoadClr(GetIpId(), GetRegId(), GetLsbMsb().Copy());
+    return new InstrLoadClr(GetIpId(), GetRegId(), new LsbMsb(GetLsbMsb()));
 }
 
 InstrStore::InstrStore(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
@@ -217,22 +236,26 @@ InstrStore::InstrStore(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb)
 
 InstrStore* InstrStore::Copy() const
 {
-    return new InstrStore(GetIpId(), GetRegId(), GetLsbMsb().Copy());
+    return new InstrStore(GetIpId(), GetRegId(), new LsbMsb(GetLsbMsb()));
 }
 
 InstrReadWriteLsbMsbValue::InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id,
                                                      uint16_t reg_id, LsbMsb const* lsb_msb,
                                                      RelocValue const* value)
-    : InstrReadWriteLsbMsb(opcode, size, ip_id, reg_id, lsb_msb), value(value)
+    : InstrReadWriteLsbMsb(opcode, size, ip_id, reg_id, lsb_msb), value(TakeValue(value))
 {
-    FATAL_IF(value == nullptr);
+}
+
+InstrReadWriteLsbMsbValue::InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id,
+                                                     uint16_t reg_id, LsbMsb lsb_msb, RelocValue value)
+    : InstrReadWriteLsbMsb(opcode, size, ip_id, reg_id, lsb_msb), value(std::move(value))
+{
 }
 
 bool InstrReadWriteLsbMsbValue::IsEqual(InstrBase const* other) const
 {
     auto const* that = dynamic_cast<InstrReadWriteLsbMsbValue const*>(other);
-    return InstrReadWriteLsbMsb::IsEqual(other) && that != nullptr && that->value != nullptr &&
-           value->IsEqual(*that->value);
+    return InstrReadWriteLsbMsb::IsEqual(other) && that != nullptr && value.IsEqual(that->value);
 }
 
 InstrWrite::InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value)
@@ -240,9 +263,15 @@ InstrWrite::InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, Re
 {
 }
 
+InstrWrite::InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb, RelocValue value)
+    : InstrReadWriteLsbMsbValue(OP_WRITE, InstructionWords(OP_WRITE), ip_id, reg_id, lsb_msb,
+                                std::move(value))
+{
+}
+
 InstrWrite* InstrWrite::Copy() const
 {
-    return new InstrWrite(GetIpId(), GetRegId(), GetLsbMsb().Copy(), GetValue().Copy());
+    return new InstrWrite(GetIpId(), GetRegId(), GetLsbMsb(), GetValue());
 }
 
 InstrPoll::InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value,
@@ -252,9 +281,16 @@ InstrPoll::InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, Relo
 {
 }
 
+InstrPoll::InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb, RelocValue value,
+                     uint32_t interval_cycles)
+    : InstrReadWriteLsbMsbValue(OP_POLL, InstructionWords(OP_POLL), ip_id, reg_id, lsb_msb, std::move(value)),
+      interval_cycles(interval_cycles)
+{
+}
+
 InstrPoll* InstrPoll::Copy() const
 {
-    return new InstrPoll(GetIpId(), GetRegId(), GetLsbMsb().Copy(), GetValue().Copy(), interval_cycles);
+    return new InstrPoll(GetIpId(), GetRegId(), GetLsbMsb(), GetValue(), interval_cycles);
 }
 
 bool InstrPoll::IsEqual(InstrBase const* other) const
@@ -294,23 +330,22 @@ bool InstrWriteField::IsEqual(InstrBase const* other) const
 }
 
 InstrMod::InstrMod(Opcode opcode, LsbMsb const* lsb_msb, RelocValue const* value)
-    : InstrBase(opcode, InstructionWords(opcode)), lsb_msb(WholeRegisterIfNull(lsb_msb)), value(value)
+    : InstrBase(opcode, InstructionWords(opcode)), lsb_msb(TakeRange(lsb_msb)), value(TakeValue(value))
 {
-    FATAL_IF(value == nullptr);
 }
 
 InstrMod::InstrMod(LsbMsb const* lsb_msb, RelocValue const* value) : InstrMod(OP_MOD, lsb_msb, value) {}
 
 InstrMod* InstrMod::Copy() const
 {
-    return new InstrMod(lsb_msb->Copy(), value->Copy());
+    return new InstrMod(lsb_msb.Copy(), value.Copy());
 }
 
 bool InstrMod::IsEqual(InstrBase const* other) const
 {
     auto const* that = dynamic_cast<InstrMod const*>(other);
-    return InstrBase::IsEqual(other) && that != nullptr && that->lsb_msb != nullptr &&
-           lsb_msb->IsEqual(*that->lsb_msb) && that->value != nullptr && value->IsEqual(*that->value);
+    return InstrBase::IsEqual(other) && that != nullptr && lsb_msb.IsEqual(that->lsb_msb) &&
+           value.IsEqual(that->value);
 }
 
 InstrModClr::InstrModClr(LsbMsb const* lsb_msb, RelocValue const* value) : InstrMod(OP_MODCLR, lsb_msb, value)

@@ -31,6 +31,8 @@ class LsbMsb {
 
     // Returns "" for the whole register, else " [lsb]" or " [lsb:msb]".
     std::string ToAsm() const;
+    // Appends the text of ToAsm to `out`.
+    void AppendAsm(std::string& out) const;
     // Reads an optional bracketed range; returns null, with the cursor unmoved, when none follows.
     static LsbMsb* FromAsm(SimpleTextParser& parser);
 
@@ -61,6 +63,8 @@ class RelocValue {
 
     // Returns "0x<hex>" or "<reloc_id>(0x<hex>)".
     std::string ToAsm() const;
+    // Appends the text of ToAsm to `out`.
+    void AppendAsm(std::string& out) const;
     // Reads a number, "id(number)", "(number)", or an id at the end of the line (value 0).
     static RelocValue* FromAsm(SimpleTextParser& parser);
 
@@ -91,8 +95,11 @@ class InstrBase {
     InstrBase(InstrBase const&) = delete;
     InstrBase& operator=(InstrBase const&) = delete;
 
-    // Returns the assembly text of the instruction (here: the mnemonic alone).
+    // Returns the assembly text of the instruction: one line, or one per line of a debug text.
     virtual std::string ToAsm() const;
+    // Appends the text of ToAsm to `out` (here: the mnemonic alone); the writers of whole programs
+    // format every instruction into one buffer this way.
+    virtual void AppendAsm(std::string& out) const;
     // Appends the instruction's words to `binary`.
     virtual void ToBinary(Binary& binary) const = 0;
     // Returns a new deep copy owned by the caller.
@@ -144,7 +151,7 @@ class InstrDebugInfo : public InstrBase {
     // Returns the text.
     std::string const& GetInfo() const { return info; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrDebugInfo* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -165,7 +172,7 @@ class InstrReadWrite : public InstrBase {
     uint8_t GetIpId() const { return ip_id; }
     uint16_t GetRegId() const { return reg_id; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     bool IsEqual(InstrBase const* other) const override;
 
     // Returns unit, register and opcode combined with `word`, which may use bits 15..5 only.
@@ -197,7 +204,7 @@ class InstrBurstWrite : public InstrReadWrite {
     // Returns new copies of the values, for a constructor to take over.
     std::vector<RelocValue const*> CopyValues() const;
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrBurstWrite* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -229,9 +236,9 @@ class InstrBurstWriteInc : public InstrBurstWrite {
 class InstrReadWriteLsbMsb : public InstrReadWrite {
   public:
     // Returns the bit range.
-    LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
+    LsbMsb const& GetLsbMsb() const { return lsb_msb; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 
@@ -245,9 +252,11 @@ class InstrReadWriteLsbMsb : public InstrReadWrite {
   protected:
     // Takes ownership of `lsb_msb`; null means the whole register.
     InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb);
+    InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb);
 
   private:
-    std::unique_ptr<LsbMsb const> lsb_msb;
+    // Held in the instruction itself: a recorded blob has hundreds of thousands of them.
+    LsbMsb lsb_msb;
 };
 
 // "load": a register and bit range that the device interprets.
@@ -281,9 +290,9 @@ class InstrStore : public InstrReadWriteLsbMsb {
 class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
   public:
     // Returns the value.
-    RelocValue const& GetValue() const { return *value; }
+    RelocValue const& GetValue() const { return value; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 
@@ -297,15 +306,19 @@ class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
     // Takes ownership of `lsb_msb` (null: whole register) and of `value` (never null).
     InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
                               LsbMsb const* lsb_msb, RelocValue const* value);
+    InstrReadWriteLsbMsbValue(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb,
+                              RelocValue value);
 
   private:
-    std::unique_ptr<RelocValue const> value;
+    RelocValue value;
 };
 
 // Writes `value` into bits lsb..msb of the register.
 class InstrWrite : public InstrReadWriteLsbMsbValue {
   public:
     InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value);
+    // Builds the write from its operands directly, without objects to take over.
+    InstrWrite(uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb, RelocValue value);
     InstrWrite* Copy() const override;
     static InstrWrite* FromAsm(SimpleTextParser& parser);
     static InstrWrite* FromBinary(Binary const& binary, unsigned& pos);
@@ -316,11 +329,13 @@ class InstrPoll : public InstrReadWriteLsbMsbValue {
   public:
     InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb const* lsb_msb, RelocValue const* value,
               uint32_t interval_cycles);
+    // Builds the poll from its operands directly, without objects to take over.
+    InstrPoll(uint8_t ip_id, uint16_t reg_id, LsbMsb lsb_msb, RelocValue value, uint32_t interval_cycles);
 
     // Returns the polling interval in cycles.
     uint32_t GetIntervalCycles() const { return interval_cycles; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrPoll* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -344,7 +359,7 @@ class InstrWriteField : public InstrBase {
     uint8_t GetWidth() const { return width; }
     uint8_t GetValue() const { return value; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrWriteField* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -367,10 +382,10 @@ class InstrMod : public InstrBase {
     InstrMod(LsbMsb const* lsb_msb, RelocValue const* value);
 
     // Return the bit range and the value.
-    LsbMsb const& GetLsbMsb() const { return *lsb_msb; }
-    RelocValue const& GetValue() const { return *value; }
+    LsbMsb const& GetLsbMsb() const { return lsb_msb; }
+    RelocValue const& GetValue() const { return value; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrMod* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -382,8 +397,8 @@ class InstrMod : public InstrBase {
     InstrMod(Opcode opcode, LsbMsb const* lsb_msb, RelocValue const* value);
 
   private:
-    std::unique_ptr<LsbMsb const> lsb_msb;
-    std::unique_ptr<RelocValue const> value;
+    LsbMsb lsb_msb;
+    RelocValue value;
 };
 
 // "modclr": a bit range and a value that the device interprets.
@@ -404,7 +419,7 @@ class InstrWFI : public InstrBase {
     uint8_t GetIrqId() const { return irq_id; }
     uint32_t GetTimeout() const { return timeout; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrWFI* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -428,7 +443,7 @@ class InstrWFT : public InstrBase {
     uint32_t GetEvents() const { return events; }
     uint32_t GetTimeout() const { return timeout; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     InstrWFT* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
@@ -448,7 +463,7 @@ class InstrGenLabel : public InstrBase {
     // Returns the label operand.
     uint32_t GetLabel() const { return label; }
 
-    std::string ToAsm() const override;
+    void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
 

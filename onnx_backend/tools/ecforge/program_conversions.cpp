@@ -6,6 +6,8 @@
 
 #include "binary.h"
 #include "error_core.h"
+#include "line_break.h"
+#include "number_text.h"
 #include "program.h"
 #include "strkit.h"
 #include "textscan.h"
@@ -99,33 +101,81 @@ void Program::FromAsm(std::string const& file_name)
     FixUp();
 }
 
+namespace {
+
+// Appends the listing lines of one entry: each line after `prefix` and, with `with_offsets`, the
+// word offset (first line) or four spaces (further lines). Only a text with a line break needs
+// splitting, and only debug information normally holds one, so every other entry is formatted
+// straight into `out`.
+void AppendEntryLines(std::string& out, InstrBase const& instr, std::string const& prefix, bool with_offsets,
+                      unsigned offset)
+{
+    std::size_t const line_start = out.size();
+    out += prefix;
+    if (with_offsets) {
+        NumberText::AppendDecimal(out, offset, 3, ' ');
+        out += ' ';
+    }
+    std::size_t const text_start = out.size();
+    instr.AppendAsm(out);
+    if (FindLineBreak(out, text_start) == std::string::npos) {
+        out += '\n';
+        return;
+    }
+    std::vector<std::string> const lines = StringUtils::GetLines(out.substr(text_start));
+    out.resize(line_start);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += prefix;
+        if (with_offsets) {
+            if (i == 0) {
+                NumberText::AppendDecimal(out, offset, 3, ' ');
+                out += ' ';
+            } else {
+                out.append(4, ' ');
+            }
+        }
+        out += lines[i];
+        out += '\n';
+    }
+}
+
+}  // namespace
+
 std::string Program::ToAsm(std::string const& prefix, bool with_offsets) const
 {
     std::string result;
     unsigned offset = 0;
     for (auto const& instr : instructions) {
-        std::vector<std::string> const lines = StringUtils::GetLines(instr->ToAsm());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            result += prefix;
-            if (with_offsets) {
-                result += i == 0 ? StringUtils::PrintDec(offset, 3, ' ') + " " : std::string(4, ' ');
-            }
-            result += lines[i];
-            result += '\n';
-        }
+        AppendEntryLines(result, *instr, prefix, with_offsets, offset);
         offset += instr->GetSize();
     }
     return result;
 }
 
+// The text goes out in blocks of about 64 KiB from one reused buffer, so writing a listing costs
+// no more memory than a block, whatever the program's length.
 void Program::ToAsmFile(std::string const& file_name) const
 {
     FILE* const file = std::fopen(file_name.c_str(), "w");
     if (file == nullptr) {
         throw BaseError("Cannot open file '" + file_name + "'");
     }
-    std::string const text = ToAsm("", false);
-    bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    std::string block;
+    block.reserve(kBlockBytes + 256);
+    bool written = true;
+    auto const write_block = [&] {
+        written = written && std::fwrite(block.data(), 1, block.size(), file) == block.size();
+        block.clear();
+    };
+    std::string const no_prefix;
+    for (auto const& instr : instructions) {
+        AppendEntryLines(block, *instr, no_prefix, false, 0);
+        if (block.size() >= kBlockBytes) {
+            write_block();
+        }
+    }
+    write_block();
     // Buffered bytes reach the file only when it is closed, so a full disk shows up here too.
     bool const closed = std::fclose(file) == 0;
     if (!written || !closed) {

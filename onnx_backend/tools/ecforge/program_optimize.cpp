@@ -70,6 +70,43 @@ void ExchangeWithinRun(Program::InstrList& list, std::size_t begin, std::size_t 
     }
 }
 
+// One entry of a run being sorted: its register and its position in the run.
+struct RunEntry {
+    uint16_t reg_id;
+    uint32_t index;
+
+    // Equal registers keep their order: the sort is stable by register.
+    bool operator<(RunEntry const& other) const
+    {
+        return reg_id != other.reg_id ? reg_id < other.reg_id : index < other.index;
+    }
+};
+
+// Sorts the run [begin, end) stably by register. The sort works on compact records of register and
+// position rather than on the instructions, which lie scattered on the heap, and each instruction
+// is then moved once to its place; a run already in order, the usual case, moves nothing.
+void SortRunByRegister(Program::InstrList& list, std::size_t begin, std::size_t end,
+                       std::vector<RunEntry>& order)
+{
+    order.clear();
+    bool sorted = true;
+    for (std::size_t k = begin; k < end; ++k) {
+        uint16_t const reg_id = InstrCast<InstrReadWrite>(*list[k]).GetRegId();
+        sorted = sorted && (order.empty() || order.back().reg_id <= reg_id);
+        order.push_back({reg_id, static_cast<uint32_t>(k - begin)});
+    }
+    if (sorted) {
+        return;
+    }
+    std::sort(order.begin(), order.end());
+    Program::InstrList moved;
+    moved.reserve(end - begin);
+    for (RunEntry const& entry : order) {
+        moved.push_back(std::move(list[begin + entry.index]));
+    }
+    std::move(moved.begin(), moved.end(), list.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
 // Phase 1. Neighbouring writes of one unit are exchanged while the second one targets a lower,
 // non-zero register and the two write no register in common. A barrier, a write of another unit
 // or a write to register 0 never moves and nothing passes it, so the list splits into independent
@@ -79,6 +116,7 @@ void ExchangeWithinRun(Program::InstrList& list, std::size_t begin, std::size_t 
 // case of every recorded blob.
 void SortWriteRuns(Program::InstrList& list)
 {
+    std::vector<RunEntry> order;
     auto const reg_of = [](std::unique_ptr<InstrBase> const& instr) {
         return InstrCast<InstrReadWrite>(*instr).GetRegId();
     };
@@ -99,11 +137,8 @@ void SortWriteRuns(Program::InstrList& list)
             single_registers = single_registers && SpanOf(*list[end]).count == 1;
             ++end;
         }
-        auto const first = list.begin() + static_cast<std::ptrdiff_t>(i);
-        auto const last = list.begin() + static_cast<std::ptrdiff_t>(end);
         if (single_registers) {
-            std::stable_sort(first, last,
-                             [&reg_of](auto const& a, auto const& b) { return reg_of(a) < reg_of(b); });
+            SortRunByRegister(list, i, end, order);
         } else {
             ExchangeWithinRun(list, i, end);
         }
@@ -193,13 +228,16 @@ bool Folds(Chain const& chain, InstrBase const& prev_first, InstrBase const& cur
     return false;
 }
 
-// Copies the values of one write-family instruction, in order.
-std::vector<RelocValue const*> CopyValuesOf(InstrBase const& instr)
+// Appends copies of the values of one write-family instruction, in order.
+void AppendValueCopies(InstrBase const& instr, std::vector<RelocValue const*>& values)
 {
     if (instr.GetOpcode() == InstrBase::OP_WRITE) {
-        return {InstrCast<InstrWrite>(instr).GetValue().Copy()};
+        values.push_back(InstrCast<InstrWrite>(instr).GetValue().Copy());
+        return;
     }
-    return InstrCast<InstrBurstWrite>(instr).CopyValues();
+    for (auto const& value : InstrCast<InstrBurstWrite>(instr).GetValues()) {
+        values.push_back(value->Copy());
+    }
 }
 
 // Builds the burst that replaces the `chain.count` instructions from `chain.first`.
@@ -208,9 +246,7 @@ std::unique_ptr<InstrBase> BuildBurst(Chain const& chain, Program::InstrList con
     std::vector<RelocValue const*> values;
     values.reserve(chain.num_values);
     for (std::size_t k = 0; k < chain.count; ++k) {
-        InstrBase const& part = *list[chain.first + k];
-        std::vector<RelocValue const*> part_values = CopyValuesOf(part);
-        values.insert(values.end(), part_values.begin(), part_values.end());
+        AppendValueCopies(*list[chain.first + k], values);
     }
     if (chain.kind == Chain::kBurstInc) {
         return std::make_unique<InstrBurstWriteInc>(chain.ip_id, chain.reg_id, values);

@@ -7,6 +7,7 @@
 #include <ctype.h>
 
 #include "fatal_report.h"
+#include "line_break.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ std::vector<std::string> StringUtils::GetLines(std::string const& text)
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t const end = text.find_first_of("\r\n", pos);
+        std::size_t const end = FindLineBreak(text, pos);
         if (end == std::string::npos) {
             break;
         }

@@ -1,6 +1,7 @@
 // StringUtils: stateless text helpers for trimming, lines, numbers, stream lines, identifiers and printing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -133,19 +134,26 @@ std::string StringUtils::PrintInt(T value, unsigned int base, int width, char fi
             magnitude = static_cast<Unsigned>(Unsigned{0} - magnitude);
         }
     }
-    std::string digits;
+    // Digits are produced least significant first, so they fill a buffer from its end.
+    char buffer[sizeof(Unsigned) * 8 + 1];
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
     do {
         unsigned const digit = static_cast<unsigned>(magnitude % base);
-        digits.insert(digits.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        *--first = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
         magnitude = static_cast<Unsigned>(magnitude / base);
     } while (magnitude != 0);
     if (negative) {
-        digits.insert(digits.begin(), '-');
+        *--first = '-';
     }
+    std::size_t const count = static_cast<std::size_t>(end - first);
     std::size_t const target = width < 0 ? 8u : static_cast<std::size_t>(width);
-    if (digits.size() < target) {
-        digits.insert(digits.begin(), target - digits.size(), fill);
+    std::string digits;
+    digits.reserve(std::max(count, target));
+    if (count < target) {
+        digits.append(target - count, fill);
     }
+    digits.append(first, count);
     return digits;
 }
 

@@ -2,6 +2,7 @@
 // line.
 #include "textscan.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 
@@ -37,12 +38,14 @@ unsigned DigitValue(char c)
     return static_cast<unsigned>(c - '0');
 }
 
-// Tells whether the digits of `text` from `start` on, read in `base`, stay within `limit`. The
-// converters of StringUtils wrap modulo 2^64, so a huge number could otherwise pass as a small one.
-bool DigitsWithin(std::string const& text, std::size_t start, unsigned base, uint64_t limit)
+// Tells whether the digits of `text` from `start` to `end`, read in `base`, stay within `limit`, and
+// sets `value` to them when they do. Converting without the check would wrap modulo 2^64, so a huge
+// number could otherwise pass as a small one.
+bool DigitsWithin(std::string const& text, std::size_t start, std::size_t end, unsigned base, uint64_t limit,
+                  uint64_t& value)
 {
-    uint64_t value = 0;
-    for (std::size_t i = start; i < text.size(); ++i) {
+    value = 0;
+    for (std::size_t i = start; i < end; ++i) {
         uint64_t const digit = DigitValue(text[i]);
         if (value > (limit - digit) / base) {
             return false;
@@ -75,9 +78,32 @@ std::set<char> const& SimpleTextParser::GetPunctChars()
     return punct;
 }
 
+namespace {
+
+// The punctuation set as a table: the value reader looks every character of its tokens up in it.
+bool IsPunctDelimiter(char c)
+{
+    static auto const table = [] {
+        std::array<bool, 256> chars{};
+        for (char const punct : SimpleTextParser::GetPunctChars()) {
+            chars[static_cast<unsigned char>(punct)] = true;
+        }
+        return chars;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+}  // namespace
+
 bool SimpleTextParser::IsDelimiter(std::set<char> const& delimiters, char c)
 {
-    return std::isspace(Uchar(c)) || delimiters.count(c) != 0;
+    if (std::isspace(Uchar(c))) {
+        return true;
+    }
+    if (delimiters.empty()) {
+        return false;
+    }
+    return &delimiters == &GetPunctChars() ? IsPunctDelimiter(c) : delimiters.count(c) != 0;
 }
 
 void SimpleTextParser::SkipWhitespace()
@@ -94,7 +120,7 @@ std::string SimpleTextParser::ParseToken(std::set<char> const& delimiters)
     while (pos < text.size() && !IsDelimiter(delimiters, text[pos])) {
         ++pos;
     }
-    token = text.substr(start, pos - start);
+    token.assign(text, start, pos - start);
     return token;
 }
 
@@ -151,26 +177,27 @@ unsigned long SimpleTextParser::ParseULong(std::string const& name, unsigned lon
     FATAL_IF(max_val <= LONG_MAX, false);
     FATAL_IF(min_val <= max_val, false);
     SkipWhitespace();
-    token.clear();
+    unsigned const start = pos;
     unsigned base = 10;
     if (pos + 2 <= text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'b')) {
         base = text[pos + 1] == 'x' ? 16 : 2;
-        token = text.substr(pos, 2);
         pos += 2;
     }
+    unsigned const digits = pos;
     while (pos < text.size() && IsDigitOfBase(text[pos], base)) {
-        token += text[pos];
         ++pos;
     }
+    token.assign(text, start, pos - start);
     if (token.empty()) {
         ThrowError("Expected an unsigned integer value (" + name + ")");
     }
-    bool const well_formed =
-        StringUtils::IsBin(token, true) || StringUtils::IsAbsDec(token) || StringUtils::IsHex(token, true);
-    if (!well_formed || !DigitsWithin(token, base == 10 ? 0 : 2, base, LONG_MAX)) {
+    // A prefix needs at least one digit after it; the digits are converted as they are checked.
+    uint64_t converted = 0;
+    bool const well_formed = base == 10 || pos > digits;
+    if (!well_formed || !DigitsWithin(text, digits, pos, base, LONG_MAX, converted)) {
         ThrowError("Invalid " + name + " " + QuoteInput(token) + ": Expected an unsigned integer value");
     }
-    unsigned long const value = static_cast<unsigned long>(StringUtils::GetUInt(token));
+    unsigned long const value = static_cast<unsigned long>(converted);
     if (value < min_val || value > max_val) {
         ThrowError("Invalid " + name + " " + QuoteInput(token) + ": " +
                    GetOutOfRangeErrorMsg(static_cast<long>(min_val), static_cast<long>(max_val)));
@@ -211,7 +238,8 @@ long SimpleTextParser::ParseLong(std::string const& name, long min_val, long max
     bool const negative = token[0] == '-';
     // The magnitude of LONG_MIN is one more than LONG_MAX.
     uint64_t const limit = static_cast<uint64_t>(LONG_MAX) + (negative ? 1u : 0u);
-    if (!DigitsWithin(token, negative ? 1 : 0, 10, limit)) {
+    uint64_t magnitude = 0;
+    if (!DigitsWithin(token, negative ? 1 : 0, token.size(), 10, limit, magnitude)) {
         ThrowError("Invalid " + name + " " + QuoteInput(token) + ": Its value is too large");
     }
     long const value = static_cast<long>(StringUtils::GetInt(token));

@@ -1,7 +1,9 @@
 // The ec_trace_* entry points: each call appends the instructions of one recorded access to the blob's
 // program.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "blob_finishing.h"
 #include "blob_header.h"
@@ -38,11 +40,18 @@ uint16_t HalfWord(uint32_t value)
     return static_cast<uint16_t>(value);
 }
 
+// Each recorded instruction is built in place in the program: the program takes it over, so no
+// temporary is built and copied.
+template <class Instr, class... Args>
+void Append(Args&&... args)
+{
+    tracer.AddInstr(std::make_unique<Instr>(std::forward<Args>(args)...));
+}
+
 void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, std::string const& reloc_id)
 {
-    tracer.AddInstr(EpochController::InstrWrite(Byte(ip_id), HalfWord(reg_id),
-                                                new EpochController::LsbMsb(0, 31),
-                                                new EpochController::RelocValue(value, reloc_id)));
+    Append<EpochController::InstrWrite>(Byte(ip_id), HalfWord(reg_id), EpochController::LsbMsb(0, 31),
+                                        EpochController::RelocValue(value, reloc_id));
 }
 
 // " (blob '<name>', epoch <n>)": what was being recorded, for the report of a stop.
@@ -59,7 +68,7 @@ void RequireNewBlobName(char const* function, std::string const& name)
     RequireIdentifier(function, "blob name", name);
     for (blob_info const& info : blobs_info) {
         if (info.blob_name == name) {
-            StopRecording(function, __FILE__, __LINE__, "the blob name " + Quoted(name) + " is used twice");
+            StopOnUserError(function, "the blob name " + Quoted(name) + " is used twice");
         }
     }
 }
@@ -96,9 +105,9 @@ void RecordRelocWrite(mpool_reloc_info_t const* pools, uint32_t ip_id, uint32_t 
     if (pool->name == nullptr) {
         char address[16];
         std::snprintf(address, sizeof address, "0x%08x", static_cast<unsigned>(base));
-        StopRecording("ec_trace_reg_write_reloc", __FILE__, __LINE__,
-                      std::string("no memory pool of mpool_reloc_info has the base address ") + address +
-                          PositionText());
+        StopOnUserError("ec_trace_reg_write_reloc",
+                        std::string("no memory pool of mpool_reloc_info has the base address ") + address +
+                            PositionText());
     }
     AppendWrite(ip_id, reg_id, offset, pool->name);
 }
@@ -131,7 +140,7 @@ extern "C" void ec_trace_start_epoch(uint32_t epoch)
 {
     RunEntryPoint("ec_trace_start_epoch", [&] {
         ec_trace_comment("Start Epoch " + std::to_string(epoch));
-        tracer.AddInstr(EpochController::InstrLabel(epoch));
+        Append<EpochController::InstrLabel>(epoch);
         Position.epoch = epoch;
     });
 }
@@ -158,8 +167,8 @@ extern "C" void ec_trace_reg_writefield(uint32_t ip_id, uint32_t reg_id, uint32_
                                         uint32_t value)
 {
     RunEntryPoint("ec_trace_reg_writefield", [&] {
-        tracer.AddInstr(
-            EpochController::InstrWriteField(Byte(ip_id), Byte(reg_id), Byte(lsb), Byte(width), Byte(value)));
+        Append<EpochController::InstrWriteField>(Byte(ip_id), Byte(reg_id), Byte(lsb), Byte(width),
+                                                 Byte(value));
     });
 }
 
@@ -169,9 +178,9 @@ extern "C" void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb,
     RunEntryPoint("ec_trace_reg_poll", [&] {
         // Every recorded poll re-reads the register every 100 cycles.
         constexpr uint32_t kPollIntervalCycles = 100;
-        tracer.AddInstr(EpochController::InstrPoll(
-            Byte(ip_id), HalfWord(reg_id), new EpochController::LsbMsb(Byte(lsb), Byte(lsb + width - 1)),
-            new EpochController::RelocValue(value, ""), kPollIntervalCycles));
+        Append<EpochController::InstrPoll>(Byte(ip_id), HalfWord(reg_id),
+                                           EpochController::LsbMsb(Byte(lsb), Byte(lsb + width - 1)),
+                                           EpochController::RelocValue(value), kPollIntervalCycles);
     });
 }
 
@@ -185,13 +194,13 @@ extern "C" void ec_trace_comment(char const* text)
 
 void ec_trace_comment(std::string const& text)
 {
-    tracer.AddInstr(EpochController::InstrDebugInfo(text));
+    Append<EpochController::InstrDebugInfo>(text);
 }
 
 extern "C" void ec_trace_unsupported(void)
 {
-    StopRecording("ec_trace_unsupported", __FILE__, __LINE__,
-                  "the calling driver operation has no Epoch Controller form and cannot be recorded");
+    StopOnUserError("ec_trace_unsupported",
+                    "the calling driver operation has no Epoch Controller form and cannot be recorded");
 }
 
 extern "C" void ec_trace_end_blob(char const* blob_name)
@@ -200,7 +209,7 @@ extern "C" void ec_trace_end_blob(char const* blob_name)
         ECSCRIBE_REQUIRE(blob_name != NULL, "ec_trace_end_blob");
         std::string const name(blob_name);
         RequireNewBlobName("ec_trace_end_blob", name);
-        tracer.AddInstr(EpochController::InstrIRQ(0));
+        Append<EpochController::InstrIRQ>(0);
         ec_trace_comment("End Blob '" + name + "'");
         FinishBlob(name, Pools);
         Position = RecordingPosition();

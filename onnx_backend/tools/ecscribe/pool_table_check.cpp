@@ -31,23 +31,21 @@ void CheckPoolTable(mpool_reloc_info_t const* pools, char const* function)
     for (mpool_reloc_info_t const* row = pools; row->name != nullptr; ++row) {
         std::string const name = row->name;
         if (name.empty()) {
-            StopRecording(function, __FILE__, __LINE__, Row(pools, row) + " has an empty name");
+            StopOnUserError(function, Row(pools, row) + " has an empty name");
         }
         if (!IsCIdentifier(name)) {
-            StopRecording(function, __FILE__, __LINE__,
-                          "the name " + Quoted(name) + " of " + Row(pools, row) + " is not a C identifier");
+            StopOnUserError(function,
+                            "the name " + Quoted(name) + " of " + Row(pools, row) + " is not a C identifier");
         }
         // The base symbol of a relocatable pool is pasted into the header's defines.
         if (row->is_absolute == 0 && row->base_symbol != nullptr && !IsCIdentifier(row->base_symbol)) {
-            StopRecording(function, __FILE__, __LINE__,
-                          "the base symbol " + Quoted(row->base_symbol) + " of " + Row(pools, row) +
-                              " is not a C identifier");
+            StopOnUserError(function, "the base symbol " + Quoted(row->base_symbol) + " of " +
+                                          Row(pools, row) + " is not a C identifier");
         }
         for (mpool_reloc_info_t const* earlier = pools; earlier != row; ++earlier) {
             if (name == earlier->name) {
-                StopRecording(function, __FILE__, __LINE__,
-                              Row(pools, earlier) + " and " + Row(pools, row) + " have the same name " +
-                                  Quoted(name));
+                StopOnUserError(function, Row(pools, earlier) + " and " + Row(pools, row) +
+                                              " have the same name " + Quoted(name));
             }
         }
     }

@@ -70,8 +70,7 @@ std::string Quoted(std::string const& name)
 void RequireIdentifier(char const* function, char const* what, std::string const& name)
 {
     if (!IsCIdentifier(name)) {
-        StopRecording(function, __FILE__, __LINE__,
-                      std::string("the ") + what + " " + Quoted(name) + " is not a C identifier");
+        StopOnUserError(function, std::string("the ") + what + " " + Quoted(name) + " is not a C identifier");
     }
 }
 

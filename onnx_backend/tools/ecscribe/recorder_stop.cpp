@@ -2,9 +2,11 @@
 // the end of the run.
 #include "recorder_stop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "call_site.h"
 #include "header_file.h"
 
 namespace ecscribe {
@@ -14,10 +16,10 @@ namespace {
 {
     std::fputs(report.text.c_str(), stderr);
     std::fflush(stderr);
-    if (report.kind == StopKind::kFail) {
-        std::exit(EXIT_FAILURE);
+    if (report.kind == StopKind::kAbort) {
+        std::abort();
     }
-    std::abort();
+    std::exit(EXIT_FAILURE);
 }
 
 StopAction stop_action = EndProcess;
@@ -50,6 +52,22 @@ void StopRecording(char const* function, char const* file, unsigned line, std::s
 {
     Stop(StopKind::kAbort, function, message,
          std::string(file) + ":" + std::to_string(line) + ": " + function + ": " + message + "\n");
+}
+
+void StopOnUserError(char const* entry_point, std::string const& message)
+{
+    // Walking the stack runs addr2line: only for a stop that ends the process, not for every stop a
+    // test or fuzz driver provokes.
+    CallSite const site = stop_action == EndProcess ? FindCallSite() : CallSite();
+    std::string const function = site.function.empty() ? entry_point : site.function;
+    std::string where = site.location;
+    if (where.empty() && !site.caller.empty()) {
+        where = "in " + site.caller;
+    }
+    if (where.empty()) {
+        where = program_invocation_short_name;
+    }
+    Stop(StopKind::kUserError, entry_point, message, where + ": " + function + ": " + message + "\n");
 }
 
 void StopOnHeaderError(std::string const& message)

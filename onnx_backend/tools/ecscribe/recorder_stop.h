@@ -10,8 +10,9 @@ namespace ecscribe {
 
 // How a stop ends the process by default.
 enum class StopKind {
-    kAbort,  // broken precondition or escaped error: abnormal termination
-    kFail,   // the header cannot be written: exit with a failure status
+    kAbort,      // broken precondition or escaped error: abnormal termination
+    kFail,       // the header cannot be written: exit with a failure status
+    kUserError,  // the trace source asked for what cannot be recorded: exit with a failure status
 };
 
 // One stop of the recorder.
@@ -40,6 +41,12 @@ struct RecordingStopped {
 // Reports "<file>:<line>: <function>: <message>" on one line, then aborts.
 [[noreturn]] void StopRecording(char const* function, char const* file, unsigned line,
                                 std::string const& message);
+
+// Reports a stop caused by the trace source: "<where>: <function>: <message>" on one line, where
+// <function> is the driver or recorder function the trace source called (`entry_point` when the stack
+// does not tell) and <where> the file and line of that call, else the calling function, else the
+// program's name; then exits with status 1. The stack is looked up only when the stop ends the process.
+[[noreturn]] void StopOnUserError(char const* entry_point, std::string const& message);
 
 // Reports "Error: <message>", then exits with a failure status: the blob header is incomplete, so the
 // run must not look successful.

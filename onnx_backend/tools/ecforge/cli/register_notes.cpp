@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "line_break.h"
 #include "register_view.h"
 #include "strkit.h"
 
@@ -168,7 +169,7 @@ std::string DropNotes(std::string const& text)
     result.reserve(text.size());
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t end = FindLineBreak(text, start);
         if (end == std::string::npos) {
             end = text.size();
         }

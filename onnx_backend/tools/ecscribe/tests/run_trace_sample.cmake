@@ -54,7 +54,7 @@ if(status EQUAL 0)
   message(FATAL_ERROR "${STOPPED_RUNNER} succeeded although its last blob writes outside every pool")
 endif()
 foreach(expected
-    "ec_trace_reg_write_reloc: no memory pool of mpool_reloc_info has the base address 0x12345678 (blob '_ec_blob_12', epoch 12)\n"
+    "testnet_stopped_main.c:17: ec_trace_write_reloc: no memory pool of mpool_reloc_info has the base address 0x12345678 (blob '_ec_blob_12', epoch 12)\n"
     "Error: The blob header 'testnet_ecblobs.h' was not written\n")
   string(FIND "${err}" "${expected}" at)
   if(at EQUAL -1)

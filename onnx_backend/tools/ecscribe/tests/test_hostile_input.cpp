@@ -241,7 +241,7 @@ TEST_F(HostileInput, EveryFindingStopsWithItsReportAndWritesNoHeader)
             ADD_FAILURE() << "the recording did not stop";
         } catch (ecscribe::RecordingStopped const& stopped) {
             ecscribe::StopReport const& report = stopped.report;
-            EXPECT_EQ(report.kind, ecscribe::StopKind::kAbort);
+            EXPECT_EQ(report.kind, ecscribe::StopKind::kUserError);
             EXPECT_EQ(report.function, row.function);
             EXPECT_EQ(report.message, row.message);
             // "<file>:<line>: <function>: <message>" on one line, then the note on the header.

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "error_core.h"
@@ -24,20 +23,46 @@ bool IsPlacementMacro(std::string_view name)
     return name == "ECBLOB_CONST_SECTION" || name == "ECBLOB_RUNTIME_SECTION";
 }
 
+// C's integer suffixes: "u" and "l" or "ll" in either order, any case, "ll" of one case.
 bool IsIntegerSuffix(std::string_view suffix)
 {
-    static std::unordered_set<std::string_view> const kSuffixes = {
-        "",    "u",   "U",   "l",  "L",  "ll", "LL", "ul",  "uL",  "Ul",  "UL", "ull",
-        "uLL", "Ull", "ULL", "lu", "lU", "Lu", "LU", "llu", "llU", "LLu", "LLU"};
-    return kSuffixes.count(suffix) != 0;
+    std::size_t at = 0;
+    auto const take_unsigned = [&suffix, &at] {
+        bool const found = at < suffix.size() && (suffix[at] == 'u' || suffix[at] == 'U');
+        at += found ? 1 : 0;
+        return found;
+    };
+    auto const take_long = [&suffix, &at] {
+        if (at < suffix.size() && (suffix[at] == 'l' || suffix[at] == 'L')) {
+            at += at + 1 < suffix.size() && suffix[at + 1] == suffix[at] ? 2 : 1;
+        }
+    };
+    bool const unsigned_first = take_unsigned();
+    take_long();
+    if (!unsigned_first) {
+        take_unsigned();
+    }
+    return at == suffix.size();
 }
+
+// Values of the hexadecimal digits by character, 16 for any other character.
+struct HexDigits {
+    unsigned char value[256];
+    constexpr HexDigits() : value()
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            value[c] = c >= '0' && c <= '9'   ? static_cast<unsigned char>(c - '0')
+                       : c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 10)
+                       : c >= 'A' && c <= 'F' ? static_cast<unsigned char>(c - 'A' + 10)
+                                              : 16;
+        }
+    }
+};
+constexpr HexDigits kHexDigits;
 
 unsigned DigitValue(char c)
 {
-    return c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
-           : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
-           : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
-                                  : 16;
+    return kHexDigits.value[static_cast<unsigned char>(c)];
 }
 
 std::string Quoted(std::string_view text)
@@ -611,9 +636,14 @@ uint64_t ReadCInteger(CTokens const& tokens, CToken const& token, std::string co
     std::size_t const digits_start = at;
     uint64_t value = 0;
     bool too_large = false;
-    for (; at < text.size() && DigitValue(text[at]) < base; ++at) {
+    for (unsigned digit = 0; at < text.size() && (digit = DigitValue(text[at])) < base; ++at) {
+        if (base == 16) {
+            too_large = too_large || (value >> 60) != 0;
+            value = value << 4 | digit;
+            continue;
+        }
         too_large = __builtin_mul_overflow(value, base, &value) || too_large;
-        too_large = __builtin_add_overflow(value, DigitValue(text[at]), &value) || too_large;
+        too_large = __builtin_add_overflow(value, digit, &value) || too_large;
     }
     std::string_view const suffix = text.substr(at);
     bool const malformed = at == digits_start || suffix.find_first_not_of("uUlL") != std::string_view::npos;

@@ -16,16 +16,29 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Letters, '_', '$' and the bytes of UTF-8 sequences, as compilers take them into identifiers.
+// Letters, '_', '$' and the bytes of UTF-8 sequences, as compilers take them into identifiers; digits
+// continue them.
+struct IdentifierCharacters {
+    bool start[256];
+    bool next[256];
+    constexpr IdentifierCharacters() : start(), next()
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            start[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80;
+            next[c] = start[c] || (c >= '0' && c <= '9');
+        }
+    }
+};
+constexpr IdentifierCharacters kIdentifierCharacters;
+
 bool IsIdStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
-           static_cast<unsigned char>(c) >= 0x80;
+    return kIdentifierCharacters.start[static_cast<unsigned char>(c)];
 }
 
 bool IsIdChar(char c)
 {
-    return IsIdStart(c) || IsDigit(c);
+    return kIdentifierCharacters.next[static_cast<unsigned char>(c)];
 }
 
 bool IsBlank(char c)
@@ -69,20 +82,24 @@ CTokens::CTokens(std::string const& text, std::string const& file_name) : text(t
     if (nul != std::string::npos) {
         Fail("Unexpected NUL character", nul);
     }
-    // Trigraphs are replaced or kept by the compiler's options ("??/" even joins lines in comments).
-    for (std::size_t at = text.find("??"); at != std::string::npos; at = text.find("??", at + 1)) {
-        if (at + 2 < text.size() &&
-            std::string_view("=/'()!<>-").find(text[at + 2]) != std::string_view::npos) {
-            Fail("Trigraph '" + text.substr(at, 3) + "': compilers read it by their options", at);
-        }
-    }
     std::size_t removed = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         char const c = text[at];
-        if (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) {
-            Fail("Carriage return without a line feed: compilers differ on ending a line there", at);
+        if (c != '?' && c != '\r' && c != '\\') {
+            continue;
         }
-        if (c != '\\') {
+        // Trigraphs are replaced or kept by the compiler's options ("??/" even joins lines in comments).
+        if (c == '?') {
+            if (at + 2 < text.size() && text[at + 1] == '?' &&
+                std::string_view("=/'()!<>-").find(text[at + 2]) != std::string_view::npos) {
+                Fail("Trigraph '" + text.substr(at, 3) + "': compilers read it by their options", at);
+            }
+            continue;
+        }
+        if (c == '\r') {
+            if (at + 1 == text.size() || text[at + 1] != '\n') {
+                Fail("Carriage return without a line feed: compilers differ on ending a line there", at);
+            }
             continue;
         }
         std::size_t end = at + 1;
@@ -172,15 +189,11 @@ void CTokens::Tokenize(std::string_view s)
         } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {
             kind = CTokenKind::kNumber;
             ++i;
-            while (i < n) {
-                if ((s[i] == 'e' || s[i] == 'E' || s[i] == 'p' || s[i] == 'P') && i + 1 < n &&
-                    (s[i + 1] == '+' || s[i + 1] == '-')) {
-                    i += 2;
-                } else if (IsIdChar(s[i]) || s[i] == '.') {
-                    ++i;
-                } else {
-                    break;
-                }
+            while (i < n && (IsIdChar(s[i]) || s[i] == '.')) {
+                char const lower = static_cast<char>(s[i] | 0x20);
+                bool const exponent =
+                    (lower == 'e' || lower == 'p') && i + 1 < n && (s[i + 1] == '+' || s[i + 1] == '-');
+                i += exponent ? 2 : 1;
             }
         } else if (c == '"' || c == '\'') {
             quote = c;
@@ -233,6 +246,9 @@ void CTokens::Tokenize(std::string_view s)
 
 std::size_t CTokens::Original(std::size_t joined_pos) const
 {
+    if (joins.empty()) {
+        return joined_pos;
+    }
     auto const after = std::upper_bound(joins.begin(), joins.end(), joined_pos,
                                         [](std::size_t pos, auto const& join) { return pos < join.first; });
     return after == joins.begin() ? joined_pos : joined_pos + std::prev(after)->second;

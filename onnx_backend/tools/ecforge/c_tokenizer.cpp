@@ -143,6 +143,7 @@ void CTokens::Tokenize(std::string_view s)
         if (c == '\n') {
             line_start = true;
             in_directive = false;
+            header_name = false;
             ++i;
             continue;
         }

@@ -1,6 +1,7 @@
 // Fuzz target: the C tokenizer and the file-scope C reader on arbitrary text. Tokens lie in order inside
 // the text and spell what it holds; what the reader accepts is consistent with the tokens; refusals are
 // positioned inside the text; the blob header reader built on them holds together.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -90,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
             ZUNO_FUZZ_CHECK(blob.previous_bases <= UINT32_MAX / 4);
         }
     } catch (BaseError const& error) {
+        // A header without any blob is refused as a whole, at no position.
         ZUNO_FUZZ_CHECK(!error.ToString().empty());
-        ZUNO_FUZZ_CHECK(error.GetPos() <= text.size());
+        ZUNO_FUZZ_CHECK(error.GetPos() == UINT_MAX || error.GetPos() <= text.size());
     }
     return 0;
 }

@@ -150,7 +150,7 @@ class SourceReader {
                 guard_open = false;
             } else if (name == "error") {
                 tokens.Fail("'#error' stops the compiler", all[i].pos);
-            } else if (name == "if" || name == "elif" || name == "else" || name == "endif") {
+            } else if (name == "elif" || name == "else" || name == "endif") {
                 NotFollowed(i, end);
             } else {
                 tokens.Fail("Unknown preprocessing directive '#" + std::string(name) + "'", all[i + 1].pos);

@@ -9,6 +9,7 @@
 #include "binary_file.h"
 #include "error_core.h"
 #include "fuzz_support.h"
+#include "listing_support.h"
 #include "program.h"
 #include "strkit.h"
 
@@ -54,13 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
     } catch (BaseError const&) {
         decoded = false;
     }
-    // A program decoded from a file lists as text that reads back as the same program.
+    // A program decoded from a file lists as text that reads back as the same program, unless it holds
+    // a field write past bit 31, whose listing is refused.
     if (decoded) {
         std::string const text = program.ToAsm("", false);
         listing.Write(text.data(), text.size());
         EpochController::Program listed;
-        listed.FromAsm(listing.Path());
-        ZUNO_FUZZ_CHECK(listed.ToAsm("", false) == text);
+        if (ZunoFuzz::HasFieldWritePastBit31(program)) {
+            try {
+                listed.FromAsm(listing.Path());
+                ZUNO_FUZZ_CHECK(false);
+            } catch (BaseError const&) {
+            }
+        } else {
+            listed.FromAsm(listing.Path());
+            ZUNO_FUZZ_CHECK(listed.ToAsm("", false) == text);
+        }
     }
 
     // Whatever the reader accepted is written back as a file that reads back the same.

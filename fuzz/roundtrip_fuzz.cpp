@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes shape a valid program, which must survive encoding, the binary file
 // image, reading back and decoding (equal), and printing and reading back (equal up to the space
-// that printing puts in front of each comment line).
+// that printing puts in front of each comment line; a field write past bit 31 lists as text that is
+// refused).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "binary_file.h"
 #include "error_core.h"
 #include "fuzz_support.h"
+#include "listing_support.h"
 #include "instructions.h"
 #include "program.h"
 
@@ -74,7 +76,8 @@ std::unique_ptr<InstrBase> MakeInstr(ByteSource& in)
     }
     case 1: {
         uint8_t const lsb = static_cast<uint8_t>(in.Below(31));
-        uint8_t const width = static_cast<uint8_t>(1 + in.Below(lsb > 24 ? 31u - lsb : 7u));
+        // Any width the word holds, so a field may run past bit 31.
+        uint8_t const width = static_cast<uint8_t>(1 + in.Below(7));
         return std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32u), lsb, width, in.U8());
     }
     case 2:
@@ -212,10 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         ZUNO_FUZZ_CHECK(decoded.IsEqual(program, index));
     }
 
-    // Print, read back.
+    // Print, read back; a field write past bit 31 has no text that reads back.
     std::string const text = program.ToAsm("", false);
     listing.Write(text.data(), text.size());
     Program reread;
+    if (ZunoFuzz::HasFieldWritePastBit31(program)) {
+        try {
+            reread.FromAsm(listing.Path());
+            ZUNO_FUZZ_CHECK(false);
+        } catch (BaseError const&) {
+        }
+        return 0;
+    }
     reread.FromAsm(listing.Path());
     ZUNO_FUZZ_CHECK(reread.IsEqual(AsListed(program), index));
     return 0;

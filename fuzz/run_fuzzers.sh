@@ -25,7 +25,7 @@ fi
 source_dir=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(binary_file asm_text decode blob_loader roundtrip recorder c_array blob_header)
+  targets=(binary_file asm_text decode blob_loader roundtrip recorder c_array blob_header c_source)
 fi
 
 summary=()

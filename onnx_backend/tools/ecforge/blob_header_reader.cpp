@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "binary_file.h"
 #include "c_array_reader.h"
+#include "c_source_reader.h"
+#include "c_tokenizer.h"
 #include "ec.h"
 #include "error_core.h"
 
@@ -23,6 +25,8 @@ std::string const kRelocSuffix = "_reloc";
 std::string const kRelocIdxSuffix = "_RELOC_IDX";
 std::string const kBaseSymbolSuffix = "_BASE_SYMBOL";
 std::string const kPrevBasesSuffix = "_prev_base_addrs";
+std::string const kInitFunction = "LL_ZUNO_EC_";
+std::string const kInferenceInit = "LL_ZUNO_EC_Inference_Init_";
 
 bool EndsWith(std::string const& text, std::string const& suffix)
 {
@@ -30,109 +34,84 @@ bool EndsWith(std::string const& text, std::string const& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool IsIdChar(char c)
+bool StartsWith(std::string const& text, std::string const& prefix)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Returns the identifier that starts at `at` of `line`, or an empty text.
-std::string IdentifierAt(std::string const& line, std::size_t at)
-{
-    std::size_t end = at;
-    while (end < line.size() && IsIdChar(line[end])) {
-        ++end;
-    }
-    return line.substr(at, end - at);
-}
-
-// The defines and declarations that complete the blobs, one line each.
-class HeaderLines {
+// Completes the blobs with what the header's runtime arrays, defines and init functions say.
+class BlobCompletion {
   public:
-    explicit HeaderLines(std::vector<Blob>& blobs) : blobs(blobs) {}
-
-    void Read(std::string const& text)
+    BlobCompletion(CTokens const& tokens, std::vector<Blob>& blobs)
+        : tokens(tokens), blobs(blobs), relocations(blobs.size())
     {
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) {
-                end = text.size();
+        for (std::size_t i = 0; i < blobs.size(); ++i) {
+            by_name.emplace(blobs[i].name, i);
+        }
+    }
+
+    void Read(CSource const& source)
+    {
+        std::unordered_map<std::string_view, uint64_t> runtime_words;
+        for (CArray const& array : source.arrays) {
+            if (!array.has_values) {
+                runtime_words.emplace(array.name, array.declared_count);
             }
-            std::size_t first = start;
-            while (first < end && (text[first] == ' ' || text[first] == '\t')) {
-                ++first;
+        }
+        for (Blob& blob : blobs) {
+            auto const runtime = runtime_words.find(blob.name);
+            blob.runtime_words = runtime == runtime_words.end() ? 0 : runtime->second;
+        }
+        for (CArray const& array : source.address_arrays) {
+            if (Blob* blob = BlobOf(array.name, kPrevBasesSuffix, nullptr)) {
+                blob->per_inference = true;
+                blob->previous_bases = array.declared_count;
             }
-            // Array values fill most lines; only lines that open with these characters can matter.
-            if (first < end &&
-                (text[first] == '#' || text[first] == 's' || text[first] == 'b' || text[first] == 'i')) {
-                ReadLine(text.substr(first, end - first));
+        }
+        for (CDefine const& define : source.defines) {
+            ReadDefine(define);
+        }
+        bool in_inference_init = false;
+        for (CRelocCall const& call : source.reloc_calls) {
+            if (StartsWith(call.function, kInitFunction)) {
+                in_inference_init = StartsWith(call.function, kInferenceInit);
             }
-            start = end + 1;
+            std::string symbol;
+            if (call.arguments.size() < 3 || call.arguments[2].size() != 1) {
+                continue;
+            }
+            if (Blob* blob = BlobOf(std::string(call.arguments[2][0].text), kRelocIdxSuffix, &symbol)) {
+                Relocation(*blob, symbol).kind =
+                    in_inference_init ? RelocationKind::kPerInference : RelocationKind::kNetworkInit;
+            }
         }
     }
 
   private:
-    void ReadLine(std::string const& line)
+    // "#define B_S_RELOC_IDX i" and "#define B_S_BASE_SYMBOL ((unsigned char *)base)".
+    void ReadDefine(CDefine const& define)
     {
-        static std::string const kDefine = "#define ";
-        static std::string const kPrevBases = "static ECAddr ";
-        static std::string const kInitFunction = "bool LL_ZUNO_EC_";
-        static std::string const kInferenceInit = "Inference_Init_";
-        static std::string const kReloc = "if (!ec_reloc(";
-        if (line.compare(0, kDefine.size(), kDefine) == 0) {
-            std::size_t const name_at = line.find_first_not_of(' ', kDefine.size());
-            if (name_at != std::string::npos) {
-                ReadDefine(line, name_at);
-            }
-        } else if (line.compare(0, kPrevBases.size(), kPrevBases) == 0) {
-            std::string const name = IdentifierAt(line, kPrevBases.size());
-            if (Blob* blob = BlobOf(name, kPrevBasesSuffix, nullptr)) {
-                blob->per_inference = true;
-                std::size_t const count_at = kPrevBases.size() + name.size() + 1;
-                if (count_at < line.size() && line[count_at - 1] == '[') {
-                    blob->previous_bases = std::strtoull(line.c_str() + count_at, nullptr, 10);
-                }
-            }
-        } else if (line.compare(0, kInitFunction.size(), kInitFunction) == 0) {
-            in_inference_init =
-                line.compare(kInitFunction.size(), kInferenceInit.size(), kInferenceInit) == 0;
-        } else if (line.compare(0, kReloc.size(), kReloc) == 0) {
-            ReadReloc(line);
-        }
-    }
-
-    // "if (!ec_reloc(B_reloc_table_ptr, (ECInstr *)B, B_S_RELOC_IDX, ...": the function it stands in
-    // tells when the relocation is applied.
-    void ReadReloc(std::string const& line)
-    {
-        static std::string const kProgram = "(ECInstr *)";
-        std::size_t const program = line.find(kProgram);
-        std::size_t const index_at =
-            program == std::string::npos ? std::string::npos : line.find(", ", program + kProgram.size());
-        if (index_at == std::string::npos) {
-            return;
-        }
         std::string symbol;
-        if (Blob* blob = BlobOf(IdentifierAt(line, index_at + 2), kRelocIdxSuffix, &symbol)) {
-            Relocation(*blob, symbol).kind =
-                in_inference_init ? RelocationKind::kPerInference : RelocationKind::kNetworkInit;
-        }
-    }
-
-    // "#define B_S_RELOC_IDX i ..." and "#define B_S_BASE_SYMBOL ((unsigned char *)base) ...".
-    void ReadDefine(std::string const& line, std::size_t name_at)
-    {
-        std::string const name = IdentifierAt(line, name_at);
-        std::size_t const value_at = name_at + name.size();
-        std::string symbol;
-        if (Blob* blob = BlobOf(name, kRelocIdxSuffix, &symbol)) {
-            char* end = nullptr;
-            unsigned long const index = std::strtoul(line.c_str() + value_at, &end, 10);
+        std::vector<CToken> const& value = define.replacement;
+        if (Blob* blob = BlobOf(define.name, kRelocIdxSuffix, &symbol)) {
+            std::string const what = "relocation index " + define.name;
+            if (value.size() != 1) {
+                tokens.Fail("Invalid " + what + ": its value is one unsigned integer constant",
+                            value.empty() ? define.pos : value[0].pos);
+            }
+            uint64_t const index = ReadCInteger(tokens, value[0], what);
+            if (index > UINT32_MAX) {
+                tokens.Fail("Invalid " + what + " '" + std::string(value[0].text) +
+                                "': the device's relocation index holds 32 bits",
+                            value[0].pos);
+            }
             Relocation(*blob, symbol).index = static_cast<unsigned>(index);
-        } else if (Blob* based = BlobOf(name, kBaseSymbolSuffix, &symbol)) {
-            static std::string const kCast = "(unsigned char *)";
-            std::size_t const cast = line.find(kCast, value_at);
-            if (cast != std::string::npos) {
-                Relocation(*based, symbol).base_symbol = IdentifierAt(line, cast + kCast.size());
+        } else if (Blob* based = BlobOf(define.name, kBaseSymbolSuffix, &symbol)) {
+            BlobRelocation& relocation = Relocation(*based, symbol);
+            if (value.size() == 8 && Is(value[0], "(") && Is(value[1], "(") && Is(value[2], "unsigned") &&
+                Is(value[3], "char") && Is(value[4], "*") && Is(value[5], ")") &&
+                value[6].kind == CTokenKind::kIdentifier && Is(value[7], ")")) {
+                relocation.base_symbol = std::string(value[6].text);
             }
         }
     }
@@ -144,26 +123,28 @@ class HeaderLines {
         if (!EndsWith(name, suffix)) {
             return nullptr;
         }
-        std::string const stem = name.substr(0, name.size() - suffix.size());
-        Blob* found = nullptr;
-        for (Blob& blob : blobs) {
-            bool const fits = symbol == nullptr
-                                  ? stem == blob.name
-                                  : stem.size() > blob.name.size() + 1 &&
-                                        stem.compare(0, blob.name.size() + 1, blob.name + "_") == 0;
-            if (fits && (found == nullptr || blob.name.size() > found->name.size())) {
-                found = &blob;
+        std::string_view const stem(name.data(), name.size() - suffix.size());
+        if (symbol == nullptr) {
+            auto const found = by_name.find(stem);
+            return found == by_name.end() ? nullptr : &blobs[found->second];
+        }
+        // The symbol is not empty: the blob name ends two characters before the stem at the latest.
+        for (std::size_t end = stem.size() < 2 ? 0 : stem.size() - 2; end > 0; --end) {
+            if (stem[end] != '_') {
+                continue;
+            }
+            auto const found = by_name.find(stem.substr(0, end));
+            if (found != by_name.end()) {
+                *symbol = std::string(stem.substr(end + 1));
+                return &blobs[found->second];
             }
         }
-        if (found != nullptr && symbol != nullptr) {
-            *symbol = stem.substr(found->name.size() + 1);
-        }
-        return found;
+        return nullptr;
     }
 
     BlobRelocation& Relocation(Blob& blob, std::string const& symbol)
     {
-        auto& by_symbol = relocations[&blob];
+        auto& by_symbol = relocations[static_cast<std::size_t>(&blob - blobs.data())];
         auto const known = by_symbol.find(symbol);
         if (known != by_symbol.end()) {
             return blob.relocations[known->second];
@@ -173,32 +154,34 @@ class HeaderLines {
         return blob.relocations.back();
     }
 
+    CTokens const& tokens;
     std::vector<Blob>& blobs;
-    std::map<Blob const*, std::map<std::string, std::size_t>> relocations;
-    bool in_inference_init = false;  // the lines read are those of the inference init function
+    std::unordered_map<std::string_view, std::size_t> by_name;              // views of the blobs' names
+    std::vector<std::unordered_map<std::string, std::size_t>> relocations;  // per blob: symbol -> index
 };
 
 }  // namespace
 
 BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : file_name(file_name)
 {
-    std::vector<CArray> arrays = ReadCArrays(text, file_name);
-    std::map<std::string, uint64_t> runtime_words;
-    for (CArray& array : arrays) {
+    CTokens const tokens(text, file_name);
+    CSource source = ReadCSource(tokens);
+    std::unordered_map<std::string, std::size_t> blob_of_name;
+    for (CArray& array : source.arrays) {
         if (!array.has_values) {
-            runtime_words[array.name] = array.declared_count;
             continue;
         }
         Blob blob;
         blob.relocatable = EndsWith(array.name, kRelocSuffix);
         blob.name =
             blob.relocatable ? array.name.substr(0, array.name.size() - kRelocSuffix.size()) : array.name;
-        for (Blob const& earlier : blobs) {
-            if (earlier.name == blob.name) {
-                throw BaseError("Blob '" + blob.name + "' is defined twice in '" + file_name +
-                                "', by arrays '" + earlier.array + "' and '" + array.name + "'");
-            }
+        auto const earlier = blob_of_name.find(blob.name);
+        if (earlier != blob_of_name.end()) {
+            tokens.Fail("Blob '" + blob.name + "' is defined twice in '" + file_name + "', by arrays '" +
+                            blobs[earlier->second].array + "' and '" + array.name + "'",
+                        array.pos);
         }
+        blob_of_name.emplace(blob.name, blobs.size());
         blob.array = array.name;
         blob.line = array.line;
         blob.image = CArrayImage(array.values);
@@ -208,11 +191,7 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
     if (blobs.empty()) {
         throw BaseError("'" + file_name + "' holds no EC program: it defines no uint64_t array with values");
     }
-    for (Blob& blob : blobs) {
-        auto const runtime = runtime_words.find(blob.name);
-        blob.runtime_words = runtime == runtime_words.end() ? 0 : runtime->second;
-    }
-    HeaderLines(blobs).Read(text);
+    BlobCompletion(tokens, blobs).Read(source);
     for (Blob& blob : blobs) {
         std::stable_sort(blob.relocations.begin(), blob.relocations.end(),
                          [](BlobRelocation const& a, BlobRelocation const& b) { return a.index < b.index; });

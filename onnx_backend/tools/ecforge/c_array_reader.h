@@ -6,22 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "c_source_reader.h"
+
 namespace EpochController {
 
-// One top-level `uint64_t` array of a C source: a constant image with values, or a runtime array
-// declared with its element count.
-struct CArray {
-    std::string name;
-    std::string qualifiers;  // the words before `uint64_t`, single-spaced ("static const")
-    unsigned line = 0;       // zero-based line of the declaration
-    bool has_values = false;
-    std::vector<uint64_t> values;  // the initialiser (has_values)
-    uint64_t declared_count = 0;   // the element count of `uint64_t NAME[N];` (!has_values)
-};
-
-// Returns the `uint64_t` arrays of `text` in their order, skipping every other line of C. A
-// length line `unsigned int NAME_len = W;` must give the number of values of the array NAME that
-// follows it. Malformed arrays throw a BaseError positioned in `text`, at line 0 of `file_name`.
+// Returns the file-scope `uint64_t` arrays of `text` in their order, read as ReadCSource reads them.
+// Errors throw a BaseError positioned in `text`, at line 0 of `file_name`.
 std::vector<CArray> ReadCArrays(std::string const& text, std::string const& file_name);
 
 // Returns the EC binary image that `values` hold: each value as eight little-endian bytes, less the

@@ -321,18 +321,13 @@ InstrWriteField* InstrWriteField::FromBinary(Binary const& binary, unsigned& pos
 {
     RequireWords(binary, pos, InstructionWords(OP_WRITEFIELD));
     uint32_t const word = binary.GetProgram()[pos];
-    uint32_t const lsb = kFieldLsb.field.Get(word);
-    uint32_t const msb = lsb + kFieldMsb.field.Get(word);
-    // A field that ends past the register's last bit has no text, as it has no meaning.
-    if (msb > kFieldLsb.field.Max()) {
-        throw BaseError(AtOffset(pos) + "MSB " + std::to_string(msb) + " is above " +
-                        std::to_string(kFieldLsb.field.Max()));
-    }
     pos += InstructionWords(OP_WRITEFIELD);
-    return new InstrWriteField(static_cast<uint8_t>(kFieldIpId.field.Get(word)),
-                               static_cast<uint8_t>(kFieldRegId.field.Get(word)), static_cast<uint8_t>(lsb),
-                               static_cast<uint8_t>(msb - lsb + 1),
-                               static_cast<uint8_t>(kFieldValue.field.Get(word)));
+    // Every word the encoder writes decodes, a field that ends past bit 31 included (the constructor
+    // accepts it); `ecforge check` reports such a field.
+    return new InstrWriteField(
+        static_cast<uint8_t>(kFieldIpId.field.Get(word)), static_cast<uint8_t>(kFieldRegId.field.Get(word)),
+        static_cast<uint8_t>(kFieldLsb.field.Get(word)), static_cast<uint8_t>(kFieldMsb.field.Get(word) + 1),
+        static_cast<uint8_t>(kFieldValue.field.Get(word)));
 }
 
 // ---- mod, modclr ---------------------------------------------------------------------------------

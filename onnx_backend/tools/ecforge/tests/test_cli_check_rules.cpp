@@ -126,9 +126,6 @@ TEST_F(CliCheckRulesTest, AFieldWriteRunningPastBit31IsAnError)
         bytes.replace(at, 4, to);
         EpochController::test::WriteText(shell.File("past31.bin"), bytes);
         ToolOutcome const checked = shell.Run("ecforge check past31.bin");
-        if (checked.exit_code == 2 && checked.err.find("is above 31") != std::string::npos) {
-            GTEST_SKIP() << "this build's decoder refuses the word the encoder writes: " << checked.err;
-        }
         EXPECT_EQ(checked.exit_code, 1);
         EXPECT_EQ(checked.err,
                   std::string("past31.bin: word 0: error: ") + c.diagnostic + "\n1 error, 0 warnings\n");

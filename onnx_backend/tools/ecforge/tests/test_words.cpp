@@ -210,9 +210,6 @@ TEST(InstrWords, DamagedWordsAreReportedWithTheirOffset)
         {{0x00002120, 0}, 0, at0 + "MSB 8 is below LSB 9"},
         {{0x00002124, 0, 0}, 0, at0 + "MSB 8 is below LSB 9"},
         {{0x000003E7, 0}, 0, at0 + "MSB 0 is below LSB 31"},
-        // Field writes that end past bit 31.
-        {{0x00001FA1}, 0, at0 + "MSB 36 is above 31"},
-        {{0x000007E1}, 0, at0 + "MSB 32 is above 31"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.message);

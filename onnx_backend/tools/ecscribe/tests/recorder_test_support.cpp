@@ -58,4 +58,31 @@ void ExpectMatchesGolden(std::string const& actual, std::string const& name)
     EXPECT_EQ(actual, ReadFile(path)) << "differs from golden file " << path;
 }
 
+mpool_reloc_info_t const kOneSramPool[] = {
+    {"SRAM", "_mem_pool_SRAM_net", 0x34000000u, 0, 1},
+    {nullptr, nullptr, 0u, 0, 0},
+};
+
+std::string const kEarlierHeader = "/* the header of an earlier, complete run */\n";
+
+std::vector<std::string> HiddenFiles()
+{
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(".")) {
+        std::string const name = entry.path().filename().string();
+        if (name[0] == '.') {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+void RecordOneBlob()
+{
+    ec_trace_start_blob("_ec_blob_1");
+    ec_trace_start_epoch(1);
+    ec_trace_end_epoch(1);
+    ec_trace_end_blob("_ec_blob_1");
+}
+
 }  // namespace ecscribe_test

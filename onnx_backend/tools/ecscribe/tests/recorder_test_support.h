@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "ecscribe.h"
 
 namespace ecscribe_test {
 
@@ -30,5 +33,17 @@ void WriteFile(std::string const& path, std::string const& content);
 // Compares `actual` byte for byte with the golden file `name` of the test data directory. With the
 // environment variable ECSCRIBE_UPDATE_GOLDEN set, the golden file is rewritten instead.
 void ExpectMatchesGolden(std::string const& actual, std::string const& name);
+
+// A memory-pool table of one SRAM pool, for sessions that record no relocation.
+extern mpool_reloc_info_t const kOneSramPool[];
+
+// What a header file holds before a session replaces it.
+extern std::string const kEarlierHeader;
+
+// The hidden files of the current directory: temporary files of the header.
+std::vector<std::string> HiddenFiles();
+
+// Records one blob `_ec_blob_1` of one empty epoch.
+void RecordOneBlob();
 
 }  // namespace ecscribe_test

@@ -19,33 +19,10 @@ namespace {
 using ecscribe_test::ReadFile;
 using ecscribe_test::WriteFile;
 
-mpool_reloc_info_t const kPools[] = {
-    {"SRAM", "_mem_pool_SRAM_net", 0x34000000u, 0, 1},
-    {nullptr, nullptr, 0u, 0, 0},
-};
-
-std::string const kEarlierHeader = "/* the header of an earlier, complete run */\n";
-
-// The hidden files of the current directory: temporary files of the header.
-std::vector<std::string> HiddenFiles()
-{
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(".")) {
-        std::string const name = entry.path().filename().string();
-        if (name[0] == '.') {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-void RecordOneBlob()
-{
-    ec_trace_start_blob("_ec_blob_1");
-    ec_trace_start_epoch(1);
-    ec_trace_end_epoch(1);
-    ec_trace_end_blob("_ec_blob_1");
-}
+using ecscribe_test::HiddenFiles;
+using ecscribe_test::kEarlierHeader;
+using ecscribe_test::kOneSramPool;
+using ecscribe_test::RecordOneBlob;
 
 using HeaderFile = ecscribe_test::InTempDir;
 using HeaderFileDeathTest = ecscribe_test::InTempDir;
@@ -53,7 +30,7 @@ using HeaderFileDeathTest = ecscribe_test::InTempDir;
 TEST_F(HeaderFile, TheHeaderReplacesTheEarlierOneOnlyAfterItsLastLine)
 {
     WriteFile("net_ecblobs.h", kEarlierHeader);
-    ecscribe::StartSession("net_ecblobs.h", "net", kPools);
+    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
     RecordOneBlob();
     EXPECT_EQ(ReadFile("net_ecblobs.h"), kEarlierHeader);
     ASSERT_EQ(HiddenFiles().size(), 1u);
@@ -70,7 +47,7 @@ TEST_F(HeaderFile, TheHeaderReplacesTheEarlierOneOnlyAfterItsLastLine)
 TEST_F(HeaderFileDeathTest, AnAbortOutsideTheRecorderRemovesTheTemporaryFile)
 {
     WriteFile("net_ecblobs.h", kEarlierHeader);
-    ecscribe::StartSession("net_ecblobs.h", "net", kPools);
+    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
     std::string const temp = ecscribe::os.TempPath();
     // The label field holds 27 bits: the assembler's fatal report aborts the process.
     EXPECT_DEATH(ec_trace_start_epoch(0xFFFFFFFFu),
@@ -81,7 +58,7 @@ TEST_F(HeaderFileDeathTest, AnAbortOutsideTheRecorderRemovesTheTemporaryFile)
 
 TEST_F(HeaderFileDeathTest, AnExitBeforeTheEndRemovesTheTemporaryFileAndSaysSo)
 {
-    ecscribe::StartSession("net_ecblobs.h", "net", kPools);
+    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
     std::string const temp = ecscribe::os.TempPath();
     EXPECT_EXIT(
         {
@@ -96,7 +73,7 @@ TEST_F(HeaderFileDeathTest, AnExitBeforeTheEndRemovesTheTemporaryFileAndSaysSo)
 TEST_F(HeaderFileDeathTest, ARecorderStopRemovesTheTemporaryFileAndSaysSo)
 {
     WriteFile("net_ecblobs.h", kEarlierHeader);
-    ecscribe::StartSession("net_ecblobs.h", "net", kPools);
+    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
     std::string const temp = ecscribe::os.TempPath();
     EXPECT_DEATH(ec_trace_unsupported(), "ec_trace_unsupported: the calling driver operation has no Epoch "
                                          "Controller form and cannot be recorded\n"

@@ -19,32 +19,10 @@ namespace {
 using ecscribe_test::ReadFile;
 using ecscribe_test::WriteFile;
 
-mpool_reloc_info_t const kPools[] = {
-    {"SRAM", "_mem_pool_SRAM_net", 0x34000000u, 0, 1},
-    {nullptr, nullptr, 0u, 0, 0},
-};
-
-std::string const kEarlierHeader = "/* the header of an earlier, complete run */\n";
-
-std::vector<std::string> HiddenFiles()
-{
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(".")) {
-        std::string const name = entry.path().filename().string();
-        if (name[0] == '.') {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-void RecordOneBlob()
-{
-    ec_trace_start_blob("_ec_blob_1");
-    ec_trace_start_epoch(1);
-    ec_trace_end_epoch(1);
-    ec_trace_end_blob("_ec_blob_1");
-}
+using ecscribe_test::HiddenFiles;
+using ecscribe_test::kEarlierHeader;
+using ecscribe_test::kOneSramPool;
+using ecscribe_test::RecordOneBlob;
 
 using HeaderSignalsDeathTest = ecscribe_test::InTempDir;
 using HeaderNames = ecscribe_test::InTempDir;
@@ -54,7 +32,7 @@ TEST_F(HeaderSignalsDeathTest, ATerminationSignalRemovesTheTemporaryHeaderAndEnd
     for (int const signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal);
         WriteFile("net_ecblobs.h", kEarlierHeader);
-        ecscribe::StartSession("net_ecblobs.h", "net", kPools);
+        ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
         std::string const temp = ecscribe::os.TempPath();
         ASSERT_TRUE(std::filesystem::exists(temp));
         EXPECT_EXIT(
@@ -78,7 +56,7 @@ TEST_F(HeaderSignalsDeathTest, AnIgnoredSignalStaysIgnored)
     auto const previous = std::signal(SIGHUP, SIG_IGN);
     EXPECT_EXIT(
         {
-            ecscribe::StartSession("net_ecblobs.h", "net", kPools);
+            ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
             RecordOneBlob();
             std::raise(SIGHUP);
             ec_trace_all_blobs_done();
@@ -95,7 +73,7 @@ TEST_F(HeaderNames, AnyLegalHeaderNameGetsATemporaryNameThatFits)
         SCOPED_TRACE(length);
         std::string const name = std::string(length - 1, 'h') + "x";
         WriteFile(name, kEarlierHeader);
-        ecscribe::StartSession(name, "net", kPools);
+        ecscribe::StartSession(name, "net", kOneSramPool);
         ASSERT_EQ(HiddenFiles().size(), 1u);
         EXPECT_LE(HiddenFiles()[0].size(), 255u);
         EXPECT_EQ(ReadFile(name), kEarlierHeader);

@@ -10,6 +10,7 @@
 #include "binary.h"
 #include "error_core.h"
 #include "instructions.h"
+#include "program.h"
 #include "textscan.h"
 
 namespace EpochController::test {
@@ -34,6 +35,16 @@ inline std::unique_ptr<InstrBase> ParseLine(std::string const& line)
     std::unique_ptr<InstrBase> instr(InstrBase::FromAsm(parser));
     EXPECT_NE(instr, nullptr) << "no instruction in '" << line << "'";
     return instr;
+}
+
+// Returns the program of one instruction a line.
+inline Program ProgramOf(std::vector<std::string> const& lines)
+{
+    Program program;
+    for (std::string const& line : lines) {
+        program.AddInstr(ParseLine(line));
+    }
+    return program;
 }
 
 // Returns a binary holding `words` and no tables.

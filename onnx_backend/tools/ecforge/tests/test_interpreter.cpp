@@ -12,15 +12,6 @@
 namespace EpochController::test {
 namespace {
 
-Program ProgramOf(std::vector<std::string> const& lines)
-{
-    Program program;
-    for (std::string const& line : lines) {
-        program.AddInstr(ParseLine(line));
-    }
-    return program;
-}
-
 std::vector<std::string> TraceOf(RunResult const& result)
 {
     std::vector<std::string> lines;

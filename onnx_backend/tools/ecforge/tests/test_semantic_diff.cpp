@@ -17,15 +17,6 @@
 namespace EpochController::test {
 namespace {
 
-Program ProgramOf(std::vector<std::string> const& lines)
-{
-    Program program;
-    for (std::string const& line : lines) {
-        program.AddInstr(ParseLine(line));
-    }
-    return program;
-}
-
 std::string Report(Program const& a, Program const& b)
 {
     RunResult const run_a = Interpreter().Run(a);

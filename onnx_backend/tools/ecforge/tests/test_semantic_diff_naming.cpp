@@ -13,15 +13,6 @@
 namespace EpochController::test {
 namespace {
 
-Program ProgramOf(std::vector<std::string> const& lines)
-{
-    Program program;
-    for (std::string const& line : lines) {
-        program.AddInstr(ParseLine(line));
-    }
-    return program;
-}
-
 std::string Report(std::vector<std::string> const& a, std::vector<std::string> const& b,
                    DiffNaming const& naming)
 {

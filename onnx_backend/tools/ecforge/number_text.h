@@ -54,7 +54,7 @@ inline void AppendDecimal(std::string& out, uint64_t value, std::size_t width = 
 inline unsigned HexDigitCount(uint64_t value)
 {
     unsigned count = 1;
-    while ((value >> (4 * count)) != 0 && count < 16) {
+    while (count < 16 && (value >> (4 * count)) != 0) {
         ++count;
     }
     return count;

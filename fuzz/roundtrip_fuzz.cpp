@@ -2,20 +2,23 @@
 // image, reading back and decoding (equal), and printing and reading back (equal up to the space
 // that printing puts in front of each comment line; a field write past bit 31 lists as text that is
 // refused).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "binary.h"
 #include "binary_file.h"
 #include "error_core.h"
 #include "fuzz_support.h"
-#include "listing_support.h"
+#include "instruction_set.h"
 #include "instructions.h"
+#include "listing_support.h"
 #include "program.h"
 
 namespace {
@@ -65,69 +68,143 @@ std::string CommentText(ByteSource& in)
     return text;
 }
 
+// An instruction of class `Instr` from the unit and register drawn for every row and more bytes.
+// The label family, whose rows differ by opcode alone, shares this maker; the other classes have
+// their own below.
+template <class Instr>
+std::unique_ptr<InstrBase> Make(ByteSource& in, uint8_t, uint16_t)
+{
+    static_assert(std::is_base_of_v<InstrGenLabel, Instr>, "a new instruction class needs its own maker");
+    return std::make_unique<Instr>(in.Below((1u << 27) - 1));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrWrite>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    LsbMsb* range = Range(in);
+    return std::make_unique<InstrWrite>(ip, reg, range, Value(in));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrWriteField>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    uint8_t const lsb = static_cast<uint8_t>(in.Below(31));
+    // Any width the word holds, so a field may run past bit 31.
+    uint8_t const width = static_cast<uint8_t>(1 + in.Below(7));
+    return std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32u), lsb, width, in.U8());
+}
+
+// Either burst row builds either kind of burst, one more bit choosing, as the saved inputs expect.
+std::unique_ptr<InstrBase> MakeBurst(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    std::vector<RelocValue const*> values;
+    for (uint32_t n = in.Bit() ? in.Below(2047) % (in.Left() + 1) : in.Below(4); n > 0; --n) {
+        values.push_back(Value(in));
+    }
+    if (in.Bit()) {
+        return std::make_unique<InstrBurstWrite>(ip, reg, values);
+    }
+    return std::make_unique<InstrBurstWriteInc>(ip, reg, values);
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrBurstWrite>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    return MakeBurst(in, ip, reg);
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrBurstWriteInc>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    return MakeBurst(in, ip, reg);
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrPoll>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    LsbMsb* range = Range(in);
+    RelocValue* value = Value(in);
+    return std::make_unique<InstrPoll>(ip, reg, range, value, in.U32());
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrLoad>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    return std::make_unique<InstrLoad>(ip, reg, Range(in));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrLoadClr>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    return std::make_unique<InstrLoadClr>(ip, reg, Range(in));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrStore>(ByteSource& in, uint8_t ip, uint16_t reg)
+{
+    return std::make_unique<InstrStore>(ip, reg, Range(in));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrMod>(ByteSource& in, uint8_t, uint16_t)
+{
+    LsbMsb* range = Range(in);
+    return std::make_unique<InstrMod>(range, Value(in));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrModClr>(ByteSource& in, uint8_t, uint16_t)
+{
+    LsbMsb* range = Range(in);
+    return std::make_unique<InstrModClr>(range, Value(in));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrWFI>(ByteSource& in, uint8_t, uint16_t)
+{
+    return std::make_unique<InstrWFI>(static_cast<uint8_t>(in.Below(15)), in.Below((1u << 23) - 1));
+}
+
+template <>
+std::unique_ptr<InstrBase> Make<InstrWFT>(ByteSource& in, uint8_t, uint16_t)
+{
+    uint8_t const trigger = static_cast<uint8_t>(in.Below(15));
+    uint32_t const timeout = in.Below((1u << 23) - 1);
+    return std::make_unique<InstrWFT>(trigger, timeout, in.U32());
+}
+
+using Maker = std::unique_ptr<InstrBase> (*)(ByteSource&, uint8_t, uint16_t);
+
+// The maker of each row of the instruction set, in table order.
+constexpr Maker kMakers[] = {
+#define EC_INSTRUCTION(code, enumerator, mnemonic, Class, ...) &Make<Class>,
+#include "instruction_set.def"
+#undef EC_INSTRUCTION
+};
+constexpr std::size_t kRows = std::size(kMakers);
+
+// The rows in the order a drawn byte picks them: those naming a unit register first, then the
+// others, each group in table order; the saved inputs were found with this order.
+constexpr std::array<std::size_t, kRows> DrawOrder()
+{
+    std::array<std::size_t, kRows> order{};
+    std::size_t next = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t row = 0; row < kRows; ++row) {
+            if (AddressesUnitRegister(kInstructionSet[row]) == (pass == 0)) {
+                order[next++] = row;
+            }
+        }
+    }
+    return order;
+}
+constexpr std::array<std::size_t, kRows> kDrawOrder = DrawOrder();
+
 std::unique_ptr<InstrBase> MakeInstr(ByteSource& in)
 {
     uint8_t const ip = static_cast<uint8_t>(in.Below(63));
     uint16_t const reg = static_cast<uint16_t>(in.Below(1023));
-    switch (in.U8() % 17u) {
-    case 0: {
-        LsbMsb* range = Range(in);
-        return std::make_unique<InstrWrite>(ip, reg, range, Value(in));
-    }
-    case 1: {
-        uint8_t const lsb = static_cast<uint8_t>(in.Below(31));
-        // Any width the word holds, so a field may run past bit 31.
-        uint8_t const width = static_cast<uint8_t>(1 + in.Below(7));
-        return std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32u), lsb, width, in.U8());
-    }
-    case 2:
-    case 3: {
-        std::vector<RelocValue const*> values;
-        for (uint32_t n = in.Bit() ? in.Below(2047) % (in.Left() + 1) : in.Below(4); n > 0; --n) {
-            values.push_back(Value(in));
-        }
-        if (in.Bit()) {
-            return std::make_unique<InstrBurstWrite>(ip, reg, values);
-        }
-        return std::make_unique<InstrBurstWriteInc>(ip, reg, values);
-    }
-    case 4: {
-        LsbMsb* range = Range(in);
-        RelocValue* value = Value(in);
-        return std::make_unique<InstrPoll>(ip, reg, range, value, in.U32());
-    }
-    case 5:
-        return std::make_unique<InstrLoad>(ip, reg, Range(in));
-    case 6:
-        return std::make_unique<InstrLoadClr>(ip, reg, Range(in));
-    case 7:
-        return std::make_unique<InstrStore>(ip, reg, Range(in));
-    case 8: {
-        LsbMsb* range = Range(in);
-        return std::make_unique<InstrMod>(range, Value(in));
-    }
-    case 9: {
-        LsbMsb* range = Range(in);
-        return std::make_unique<InstrModClr>(range, Value(in));
-    }
-    case 10:
-        return std::make_unique<InstrWFI>(static_cast<uint8_t>(in.Below(15)), in.Below((1u << 23) - 1));
-    case 11: {
-        uint8_t const trigger = static_cast<uint8_t>(in.Below(15));
-        uint32_t const timeout = in.Below((1u << 23) - 1);
-        return std::make_unique<InstrWFT>(trigger, timeout, in.U32());
-    }
-    case 12:
-        return std::make_unique<InstrIRQ>(in.Below((1u << 27) - 1));
-    case 13:
-        return std::make_unique<InstrIRQNA>(in.Below((1u << 27) - 1));
-    case 14:
-        return std::make_unique<InstrLabel>(in.Below((1u << 27) - 1));
-    case 15:
-        return std::make_unique<InstrRestart>(in.Below((1u << 27) - 1));
-    default:
-        return std::make_unique<InstrStop>(in.Below((1u << 27) - 1));
-    }
+    return kMakers[kDrawOrder[in.U8() % kRows]](in, ip, reg);
 }
 
 // The program as it reads back from its listing: every comment line that does not start with

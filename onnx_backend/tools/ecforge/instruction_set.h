@@ -169,6 +169,18 @@ constexpr uint16_t InstructionWords(InstrBase::Opcode opcode)
     return info != nullptr ? static_cast<uint16_t>(info->words) : 0;
 }
 
+// Tells whether the instructions of `info` name a unit register: one of their operands holds an IP id.
+constexpr bool AddressesUnitRegister(InstrInfo const& info)
+{
+    for (Operand const& operand : info.operands) {
+        if (operand.word == Operands::kIpId.word && operand.field.shift == Operands::kIpId.field.shift &&
+            operand.field.width == Operands::kIpId.field.width) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace InstructionSetChecks {
 
 // Codes ascend, so that a mnemonic lookup tries them in increasing order, and fit the opcode field.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "instruction_cast.h"
+#include "instruction_set.h"
 
 namespace EcforgeCli {
 
@@ -84,13 +85,18 @@ bool HasFields(ZunoRegmap::Register const& reg)
 
 std::vector<Access> AccessesOf(InstrBase const& instr)
 {
+    using EpochController::Effect;
     std::vector<Access> accesses;
-    switch (instr.GetOpcode()) {
-    case InstrBase::OP_WRITE:
-    case InstrBase::OP_POLL: {
+    EpochController::InstrInfo const* const info = EpochController::FindInstruction(instr.GetOpcode());
+    if (info == nullptr) {
+        return accesses;  // debug information
+    }
+    switch (info->effect) {
+    case Effect::kWriteBits:
+    case Effect::kPoll: {
         auto const& rw = EpochController::InstrCast<EpochController::InstrReadWriteLsbMsbValue>(instr);
         Access access;
-        access.kind = instr.GetOpcode() == InstrBase::OP_WRITE ? Access::Kind::kWrite : Access::Kind::kPoll;
+        access.kind = info->effect == Effect::kWriteBits ? Access::Kind::kWrite : Access::Kind::kPoll;
         access.ip_id = rw.GetIpId();
         access.reg_id = rw.GetRegId();
         access.lsb = rw.GetLsbMsb().GetLsb();
@@ -100,7 +106,7 @@ std::vector<Access> AccessesOf(InstrBase const& instr)
         accesses.push_back(access);
         break;
     }
-    case InstrBase::OP_WRITEFIELD: {
+    case Effect::kWriteField: {
         auto const& field = EpochController::InstrCast<EpochController::InstrWriteField>(instr);
         Access access;
         access.ip_id = field.GetIpId();
@@ -112,10 +118,10 @@ std::vector<Access> AccessesOf(InstrBase const& instr)
         accesses.push_back(access);
         break;
     }
-    case InstrBase::OP_BURSTWRITE:
-    case InstrBase::OP_BURSTWRITEINC: {
+    case Effect::kWriteSameRegister:
+    case Effect::kWriteNextRegisters: {
         auto const& burst = EpochController::InstrCast<EpochController::InstrBurstWrite>(instr);
-        bool const inc = instr.GetOpcode() == InstrBase::OP_BURSTWRITEINC;
+        bool const inc = info->effect == Effect::kWriteNextRegisters;
         unsigned i = 0;
         for (auto const& value : burst.GetValues()) {
             Access access;
@@ -128,9 +134,11 @@ std::vector<Access> AccessesOf(InstrBase const& instr)
         }
         break;
     }
-    case InstrBase::OP_LOAD:
-    case InstrBase::OP_LOADCLR:
-    case InstrBase::OP_STORE: {
+    case Effect::kDeviceOnly: {
+        // Of the device's own instructions, those naming a register read it (load, loadclr, store).
+        if (!EpochController::AddressesUnitRegister(*info)) {
+            break;
+        }
         auto const& rw = EpochController::InstrCast<EpochController::InstrReadWriteLsbMsb>(instr);
         Access access;
         access.kind = Access::Kind::kRead;
@@ -141,7 +149,9 @@ std::vector<Access> AccessesOf(InstrBase const& instr)
         accesses.push_back(access);
         break;
     }
-    default:
+    case Effect::kWait:
+    case Effect::kMarker:
+    case Effect::kStop:
         break;
     }
     return accesses;

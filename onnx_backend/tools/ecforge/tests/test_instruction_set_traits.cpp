@@ -16,10 +16,10 @@ TEST(InstructionSetTraits, RowsWithAnIpIdOperandAddressAUnitRegister)
         bool addresses_unit_register;
     };
     Case const cases[] = {
-        {"write", true},  {"writefield", true}, {"burstwrite", true}, {"burstwriteinc", true},
-        {"poll", true},   {"load", true},       {"loadclr", true},    {"store", true},
-        {"mod", false},   {"modclr", false},    {"wfi", false},       {"wft", false},
-        {"irq", false},   {"irqna", false},     {"label", false},     {"restart", false},
+        {"write", true}, {"writefield", true}, {"burstwrite", true}, {"burstwriteinc", true},
+        {"poll", true},  {"load", true},       {"loadclr", true},    {"store", true},
+        {"mod", false},  {"modclr", false},    {"wfi", false},       {"wft", false},
+        {"irq", false},  {"irqna", false},     {"label", false},     {"restart", false},
         {"stop", false},
     };
     ASSERT_EQ(std::size(cases), std::size(kInstructionSet));

@@ -11,6 +11,7 @@
 #include "error_core.h"
 #include "instructions.h"
 #include "program.h"
+#include "strkit.h"
 #include "textscan.h"
 
 namespace EpochController::test {
@@ -55,6 +56,16 @@ inline Binary MakeBinary(std::vector<uint32_t> const& words)
         binary.AddWord(word);
     }
     return binary;
+}
+
+// Expects `error` to point at line `line`, column `col` of its text (both 1-based).
+inline void ExpectErrorAt(BaseError const& error, unsigned line, unsigned col)
+{
+    unsigned error_line = 0;
+    unsigned error_col = 0;
+    StringUtils::GetLineAndCol(error.GetText(), error.GetPos(), &error_line, &error_col);
+    EXPECT_EQ(error_line, line);
+    EXPECT_EQ(error_col, col);
 }
 
 // Returns the messages of `error` joined by " | ", most general first.

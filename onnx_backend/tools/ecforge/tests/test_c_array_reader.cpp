@@ -10,6 +10,7 @@
 #include "binary.h"
 #include "binary_file.h"
 #include "c_array_reader.h"
+#include "assembler_test_util.h"
 #include "error_core.h"
 #include "io_test_support.h"
 #include "strkit.h"
@@ -21,6 +22,7 @@ using EpochController::BinaryFile;
 using EpochController::CArray;
 using EpochController::CArrayImage;
 using EpochController::ReadCArrays;
+using EpochController::test::ExpectErrorAt;
 using EpochController::test::FieldBytes;
 using EpochController::test::WorkedExample;
 
@@ -125,11 +127,7 @@ TEST(CArrayReaderTest, MalformedArraysAreReportedWhereTheyGoWrong)
             EXPECT_EQ(error.GetMsgs(), std::list<std::string>{row.message});
             EXPECT_EQ(error.GetFile(), "f.c");
             EXPECT_EQ(error.GetLine(), 0u);
-            unsigned line = 0;
-            unsigned col = 0;
-            StringUtils::GetLineAndCol(error.GetText(), error.GetPos(), &line, &col);
-            EXPECT_EQ(line, row.line);
-            EXPECT_EQ(col, row.col);
+            ExpectErrorAt(error, row.line, row.col);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "c_source_reader.h"
 #include "c_tokenizer.h"
+#include "assembler_test_util.h"
 #include "error_core.h"
 #include "strkit.h"
 
@@ -16,6 +17,7 @@ namespace {
 using EpochController::CSource;
 using EpochController::CTokens;
 using EpochController::ReadCSource;
+using EpochController::test::ExpectErrorAt;
 
 TEST(CSourceReaderTest, ReadsArraysDefinesAndCallsAsTheCompilerSeesThem)
 {
@@ -81,11 +83,7 @@ TEST(CSourceReaderTest, RefusalsPointAtWhatIsRefused)
             ADD_FAILURE() << "no error";
         } catch (BaseError const& error) {
             EXPECT_EQ(error.GetMsgs().front().rfind(row.message_start, 0), 0u) << error.GetMsgs().front();
-            unsigned line = 0;
-            unsigned col = 0;
-            StringUtils::GetLineAndCol(error.GetText(), error.GetPos(), &line, &col);
-            EXPECT_EQ(line, row.line);
-            EXPECT_EQ(col, row.col);
+            ExpectErrorAt(error, row.line, row.col);
         }
     }
 }

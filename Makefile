@@ -12,12 +12,19 @@ build: bootstrap
 
 # Builds what is installed (target zuno_toolchain: no test, no example network) in the host preset's
 # tree and installs it into PREFIX (tool, libraries, headers, device sources, man page and the CMake
-# package ZunoToolchain).
+# package ZunoToolchain). The files are first installed into a staging folder and copied into PREFIX
+# only when all of them are there, so an install stopped while it copies from the build leaves PREFIX
+# as it was.
 PREFIX ?= /usr/local
+INSTALL_STAGE = $(CURDIR)/build/install-stage
 install: bootstrap
 	cmake --preset host
 	cmake --build --preset host --target zuno_toolchain
-	cmake --install build/host --prefix $(PREFIX)
+	rm -rf $(INSTALL_STAGE)
+	DESTDIR=$(INSTALL_STAGE) cmake --install build/host --prefix $(abspath $(PREFIX))
+	mkdir -p $(abspath $(PREFIX))
+	cp -R $(INSTALL_STAGE)$(abspath $(PREFIX))/. $(abspath $(PREFIX))/
+	rm -rf $(INSTALL_STAGE)
 
 # Builds the example network's trace program, runs it in its work directory and summarises the blobs
 # with the ecforge tool; builds nothing else but the tool's man page (so the tree installs completely).

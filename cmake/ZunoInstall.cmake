@@ -37,7 +37,7 @@ set(_ll_zuno_dir ${PROJECT_SOURCE_DIR}/Npu/ll_zuno)
 file(GLOB _zuno_public_headers ${_ecforge_dir}/*.h ${_ll_zuno_dir}/ll_zuno*.h ${_ll_zuno_dir}/ZUNO*.h)
 install(FILES ${_zuno_public_headers}
               ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecscribe/api/ecscribe.h
-              ${_ll_zuno_dir}/ec_format/ec.h
+              ${_ll_zuno_dir}/ec_format/ec.h ${_ll_zuno_dir}/ec_format/ec_blob_names.h
         DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
 
 # Device sources: the modules of device_modules.cmake, which a firmware project includes from there.
@@ -48,7 +48,8 @@ set(_zuno_device_files
   swk_float.c swk_float.h swk_layer_objects.c swk_layer_objects.h swk_integer.c swk_integer.h swk_descriptors.h
   device_modules.cmake)
 list(TRANSFORM _zuno_device_files PREPEND ${_ll_zuno_dir}/)
-install(FILES ${_zuno_device_files} ${_ll_zuno_dir}/ec_format/ec.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
+install(FILES ${_zuno_device_files} ${_ll_zuno_dir}/ec_format/ec.h ${_ll_zuno_dir}/ec_format/ec_blob_names.h
+        DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
 install(FILES ${_ll_zuno_dir}/caches_none/ll_zuno_caches_interface.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR}/caches_none)
 
 install(EXPORT ZunoToolchainTargets NAMESPACE Zuno:: DESTINATION ${ZUNO_INSTALL_CMAKEDIR})

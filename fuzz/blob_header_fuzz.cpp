@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "blob_header_names.h"
 #include "blob_header_reader.h"
 #include "error_core.h"
 #include "fuzz_support.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         EpochController::BlobHeader const header(text, "fuzz_ecblobs.h");
         for (EpochController::Blob const& blob : header.GetBlobs()) {
             ZUNO_FUZZ_CHECK(&header.Find(blob.name) == &blob || header.Find(blob.name).name == blob.name);
-            ZUNO_FUZZ_CHECK(blob.array == blob.name || blob.array == blob.name + "_reloc");
+            ZUNO_FUZZ_CHECK(blob.array == blob.name ||
+                            blob.array == EpochController::BlobHeaderNames::ImageName(blob.name));
             ZUNO_FUZZ_CHECK(blob.image.size() <= 8 * size);
             (void)blob.ProgramWords();
             for (std::size_t i = 1; i < blob.relocations.size(); ++i) {

@@ -10,8 +10,6 @@ import shutil
 import subprocess
 import sys
 
-# The recorder writes these lines last; a header without them is the remains of a run that stopped.
-HEADER_END = "#ifdef __cplusplus\n}\n#endif\n\n"
 # The tool as the host build places it, when it is not on the PATH.
 BUILT_ECFORGE = pathlib.Path(__file__).resolve().parent.parent / "build/host/onnx_backend/tools/ecforge/cli/ecforge"
 KIND_TEXT = {"per_inference": "per inference", "network_init": "network init", "not_applied": "not applied",
@@ -22,15 +20,25 @@ class SummaryError(Exception):
     pass
 
 
-def blob_sizes(ecforge, header):
-    """Returns the `ecforge size --json` document of the header."""
+def ecforge_json(ecforge, arguments, what):
+    """Returns the JSON document that `ecforge <arguments>` writes."""
     try:
-        run = subprocess.run([ecforge, "size", "--json", str(header)], capture_output=True, text=True)
+        run = subprocess.run([ecforge, *arguments], capture_output=True, text=True)
     except OSError as error:
         raise SummaryError(f"cannot run {ecforge}: {error.strerror}") from error
     if run.returncode != 0:
-        raise SummaryError(f"ecforge size failed on {header}:\n{run.stderr.rstrip()}")
+        raise SummaryError(f"{what}:\n{run.stderr.rstrip()}")
     return json.loads(run.stdout)
+
+
+def blob_sizes(ecforge, header):
+    """Returns the `ecforge size --json` document of the header."""
+    return ecforge_json(ecforge, ["size", "--json", str(header)], f"ecforge size failed on {header}")
+
+
+def blob_header_names(ecforge):
+    """Returns the names a blob header uses (suffixes, init functions, closing lines), as the tool has them."""
+    return ecforge_json(ecforge, ["describe", "--format", "blob-header-names"], "ecforge describe failed")
 
 
 def count_listing(path):
@@ -50,7 +58,10 @@ def summarise(work_dir, network, ecforge):
     if not header.is_file():
         raise SummaryError(f"no header {header}: run the trace program of {network} first")
     text = header.read_text()
-    if not text.endswith(HEADER_END) or f"bool LL_ZUNO_EC_Inference_Init_{network}(void)" not in text:
+    names = blob_header_names(ecforge)
+    # The recorder writes the inference init function and the closing lines last.
+    inference_init = f"bool {names['inference_init_prefix']}{network}(void)"
+    if not text.endswith(names["header_end"]) or inference_init not in text:
         raise SummaryError(f"header {header} is incomplete: the trace program of {network} "
                            "stopped before writing its end")
     sizes = blob_sizes(ecforge, header)

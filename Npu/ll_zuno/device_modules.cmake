@@ -34,6 +34,7 @@ target_link_libraries(ll_zuno_probe PUBLIC m)
 # and report the file by its own name rather than by its path in the build.
 add_library(ll_zuno_runloop STATIC EXCLUDE_FROM_ALL ${_zuno_device_dir}/ll_zuno_runloop.c)
 target_include_directories(ll_zuno_runloop PUBLIC ${_zuno_device_dir})
+target_link_libraries(ll_zuno_runloop PUBLIC ec_format)
 target_compile_definitions(ll_zuno_runloop PUBLIC
   LL_ZUNO_SW_FALLBACK=1 LL_ZUNO_OSAL_BARE_METAL LL_ZUNO_RT_MODE=LL_ZUNO_RT_POLLING)
 target_compile_options(ll_zuno_runloop PRIVATE -UNDEBUG -fmacro-prefix-map=${_zuno_device_dir}/=)

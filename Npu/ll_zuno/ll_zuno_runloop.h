@@ -5,6 +5,7 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "ec_blob_names.h"
 #include "ll_zuno_buffer_info.h"
 
 #ifdef __cplusplus
@@ -105,8 +106,8 @@ typedef struct NN_Instance {
 
 /* Declares the functions generated for network net. */
 #define LL_ZUNO_DECLARE_NAMED_NN_PROTOS(net)                                                                 \
-    bool LL_ZUNO_EC_Network_Init_##net(void);                                                                \
-    bool LL_ZUNO_EC_Inference_Init_##net(void);                                                              \
+    bool EC_BLOB_NETWORK_INIT(net)(void);                                                                    \
+    bool EC_BLOB_INFERENCE_INIT(net)(void);                                                                  \
     LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Input_Buffer_##net(uint32_t num, void *buffer, uint32_t size); \
     void *LL_ZUNO_Get_User_Input_Buffer_##net(uint32_t num);                                                 \
     LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Output_Buffer_##net(uint32_t num, void *buffer,                \
@@ -122,8 +123,8 @@ typedef struct NN_Instance {
     LL_ZUNO_DECLARE_NAMED_NN_PROTOS(net)              \
     const NN_Interface_TypeDef NN_Interface_##net = { \
         #net,                                         \
-        LL_ZUNO_EC_Network_Init_##net,                \
-        LL_ZUNO_EC_Inference_Init_##net,              \
+        EC_BLOB_NETWORK_INIT(net),                    \
+        EC_BLOB_INFERENCE_INIT(net),                  \
         LL_ZUNO_Set_User_Input_Buffer_##net,          \
         LL_ZUNO_Get_User_Input_Buffer_##net,          \
         LL_ZUNO_Set_User_Output_Buffer_##net,         \

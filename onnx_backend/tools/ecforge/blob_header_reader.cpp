@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binary_file.h"
+#include "blob_header_names.h"
 #include "c_array_reader.h"
 #include "c_source_reader.h"
 #include "c_tokenizer.h"
@@ -21,12 +22,12 @@ namespace EpochController {
 
 namespace {
 
-std::string const kRelocSuffix = "_reloc";
-std::string const kRelocIdxSuffix = "_RELOC_IDX";
-std::string const kBaseSymbolSuffix = "_BASE_SYMBOL";
-std::string const kPrevBasesSuffix = "_prev_base_addrs";
-std::string const kInitFunction = "LL_ZUNO_EC_";
-std::string const kInferenceInit = "LL_ZUNO_EC_Inference_Init_";
+std::string const kRelocSuffix(BlobHeaderNames::kImageSuffix);
+std::string const kRelocIdxSuffix(BlobHeaderNames::kRelocIdxSuffix);
+std::string const kBaseSymbolSuffix(BlobHeaderNames::kBaseSymbolSuffix);
+std::string const kPrevBasesSuffix(BlobHeaderNames::kPrevBasesSuffix);
+std::string const kNetworkInit(BlobHeaderNames::kNetworkInitPrefix);
+std::string const kInferenceInit(BlobHeaderNames::kInferenceInitPrefix);
 
 bool EndsWith(std::string const& text, std::string const& suffix)
 {
@@ -73,8 +74,10 @@ class BlobCompletion {
         }
         bool in_inference_init = false;
         for (CRelocCall const& call : source.reloc_calls) {
-            if (StartsWith(call.function, kInitFunction)) {
-                in_inference_init = StartsWith(call.function, kInferenceInit);
+            if (StartsWith(call.function, kNetworkInit)) {
+                in_inference_init = false;
+            } else if (StartsWith(call.function, kInferenceInit)) {
+                in_inference_init = true;
             }
             std::string symbol;
             if (call.arguments.size() < 3 || call.arguments[2].size() != 1) {

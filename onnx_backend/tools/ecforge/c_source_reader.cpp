@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "blob_header_names.h"
 #include "error_core.h"
 
 namespace EpochController {
@@ -20,7 +21,7 @@ constexpr uint64_t kMaxAddresses = UINT32_MAX / 4;
 
 bool IsPlacementMacro(std::string_view name)
 {
-    return name == "ECBLOB_CONST_SECTION" || name == "ECBLOB_RUNTIME_SECTION";
+    return name == BlobHeaderNames::kConstSection || name == BlobHeaderNames::kRuntimeSection;
 }
 
 // C's integer suffixes: "u" and "l" or "ll" in either order, any case, "ll" of one case.

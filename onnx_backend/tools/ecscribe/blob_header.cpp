@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "binary_file.h"
+#include "blob_header_names.h"
 #include "pool_table.h"
 #include "recorder_stop.h"
 
 namespace ecscribe {
 namespace {
+
+using namespace EpochController::BlobHeaderNames;
 
 void Line(std::ostream& out, std::string_view text)
 {
@@ -65,15 +68,15 @@ void WriteFailureBlock(std::ostream& out, std::string_view what)
 void WriteRelocCall(std::ostream& out, std::string const& name, std::string const& symbol,
                     std::string const& previous)
 {
-    Line(out, fmt::format("  if (!ec_reloc({0}_reloc_table_ptr, (ECInstr *){0}, {0}_{1}_RELOC_IDX, "
-                          "(ECAddr)(uintptr_t){0}_{1}_BASE_SYMBOL, {2}))",
-                          name, symbol, previous));
+    Line(out, fmt::format("  if (!ec_reloc({}, (ECInstr *){}, {}, (ECAddr)(uintptr_t){}, {}))",
+                          RelocTablePtrName(name), name, RelocIdxName(name, symbol),
+                          BaseSymbolName(name, symbol), previous));
     WriteFailureBlock(out, "relocate");
 }
 
 std::string PreviousBaseSlot(std::string const& name, std::string const& symbol)
 {
-    return fmt::format("{0}_prev_base_addrs + {0}_{1}_RELOC_IDX", name, symbol);
+    return PrevBasesName(name) + " + " + RelocIdxName(name, symbol);
 }
 
 void WriteFunctionEnd(std::ostream& out)
@@ -110,23 +113,22 @@ void WriteHeaderPrologue(std::ostream& out, std::string const& header_file_name)
     Line(out, "extern \"C\" {");
     Line(out, "#endif");
     EmptyLine(out);
-    Line(out, "#include \"ll_zuno_caches_interface.h\"");
+    Line(out, "#include \"" EC_BLOB_CACHES_HEADER "\"");
     EmptyLine(out);
     Line(out, "#include <string.h>");
     EmptyLine(out);
-    Line(out, "#if !defined(ECBLOB_CONST_SECTION)");
-    Line(out, "#define ECBLOB_CONST_SECTION /* Empty */");
-    Line(out, "#endif");
-    Line(out, "#if !defined(ECBLOB_RUNTIME_SECTION)");
-    Line(out, "#define ECBLOB_RUNTIME_SECTION /* Empty */");
-    Line(out, "#endif");
+    for (char const* section : {EC_BLOB_CONST_SECTION_MACRO, EC_BLOB_RUNTIME_SECTION_MACRO}) {
+        Line(out, fmt::format("#if !defined({})", section));
+        Line(out, fmt::format("#define {} /* Empty */", section));
+        Line(out, "#endif");
+    }
     EmptyLine(out);
 }
 
 void WritePlainBlobSection(std::ostream& out, std::string const& blob_name,
                            EpochController::Binary const& binary)
 {
-    Line(out, "ECBLOB_CONST_SECTION");
+    Line(out, EC_BLOB_CONST_SECTION_MACRO);
     binary.GetBinaryFile(true).SaveC(blob_name, "static const", false, false, false, out);
     EmptyLine(out);
 }
@@ -137,17 +139,17 @@ void WriteRelocatableBlobSection(std::ostream& out, blob_info const& info,
     std::string const& name = info.blob_name;
     auto const num_symbols = static_cast<unsigned>(binary.GetRelocTable().size());
 
-    Line(out, "ECBLOB_CONST_SECTION");
-    binary.GetBinaryFile(false).SaveC(name + "_reloc", "static const", false, false, false, out);
-    Line(out, "ECBLOB_RUNTIME_SECTION");
+    Line(out, EC_BLOB_CONST_SECTION_MACRO);
+    binary.GetBinaryFile(false).SaveC(ImageName(name), "static const", false, false, false, out);
+    Line(out, EC_BLOB_RUNTIME_SECTION_MACRO);
     Line(out, fmt::format("static uint64_t {}[{}];", name, info.runtime_size));
     EmptyLine(out);
     if (HasInferenceRelocs(info)) {
-        Line(out, "ECBLOB_RUNTIME_SECTION");
-        Line(out, fmt::format("static const ECFileEntry *{}_reloc_table_ptr = NULL;", name));
+        Line(out, EC_BLOB_RUNTIME_SECTION_MACRO);
+        Line(out, fmt::format("static const ECFileEntry *{} = NULL;", RelocTablePtrName(name)));
         EmptyLine(out);
-        Line(out, "ECBLOB_RUNTIME_SECTION");
-        Line(out, fmt::format("static ECAddr {}_prev_base_addrs[{}] = {{ 0 }};", name, num_symbols));
+        Line(out, EC_BLOB_RUNTIME_SECTION_MACRO);
+        Line(out, fmt::format("static ECAddr {}[{}] = {{ 0 }};", PrevBasesName(name), num_symbols));
         EmptyLine(out);
     }
     // Indexes are positions in the binary's relocation table, which the device loader uses.
@@ -156,11 +158,11 @@ void WriteRelocatableBlobSection(std::ostream& out, blob_info const& info,
         mpool_reloc_info_t const* mp_info = FindPoolByName(pools, symbol);
         ECSCRIBE_REQUIRE(mp_info->name != NULL, "ec_trace_end_blob");
         ECSCRIBE_REQUIRE(mp_info->base_symbol != NULL, "ec_trace_end_blob");
-        Line(out, fmt::format("#define {0}_{1}_RELOC_IDX {2}    // index of {1} relocation of {0} blob", name,
-                              symbol, index));
-        Line(out, fmt::format("#define {0}_{1}_BASE_SYMBOL ((unsigned char *){2})    // base address of {1} "
-                              "relocation of {0} blob",
-                              name, symbol, mp_info->base_symbol));
+        Line(out, fmt::format("#define {} {}    // index of {} relocation of {} blob",
+                              RelocIdxName(name, symbol), index, symbol, name));
+        Line(out,
+             fmt::format("#define {} ((unsigned char *){})    // base address of {} relocation of {} blob",
+                         BaseSymbolName(name, symbol), mp_info->base_symbol, symbol, name));
     }
     EmptyLine(out);
 }
@@ -169,14 +171,14 @@ void WriteInitFunctions(std::ostream& out, std::string const& network_name,
                         std::vector<blob_info> const& blobs)
 {
     Line(out, "// this function MUST be called ONLY ONCE once for initializing the network");
-    Line(out, "bool LL_ZUNO_EC_Network_Init_" + network_name + "(void)");
+    Line(out, "bool " EC_BLOB_NETWORK_INIT_PREFIX + network_name + "(void)");
     Line(out, "{");
     for (blob_info const& info : blobs) {
         if (HasInferenceRelocs(info)) {
             // Every entry is cleared, not only those of the per-inference symbols: the entries are
             // indexed by relocation table position, and one left over from an earlier call would
             // make ec_reloc skip the freshly copied words.
-            Line(out, fmt::format("  memset({}_prev_base_addrs, 0, {} * sizeof(ECAddr));", info.blob_name,
+            Line(out, fmt::format("  memset({}, 0, {} * sizeof(ECAddr));", PrevBasesName(info.blob_name),
                                   info.inference_relocs.size() + info.network_relocs.size()));
             EmptyLine(out);
         }
@@ -199,15 +201,14 @@ void WriteInitFunctions(std::ostream& out, std::string const& network_name,
         }
         Line(out, fmt::format("  size = {};", CopyWords(info)));
         EmptyLine(out);
-        Line(out,
-             fmt::format("  if (!ec_copy_program((const uint8_t *){0}_reloc, (ECInstr *){0}, &size))", name));
+        Line(out, fmt::format("  if (!ec_copy_program((const uint8_t *){}, (ECInstr *){}, &size))",
+                              ImageName(name), name));
         WriteFailureBlock(out, "copy");
         EmptyLine(out);
         // With per-inference relocations the table pointer is the blob's static; otherwise a local.
         std::string const pointer_type = HasInferenceRelocs(info) ? "" : "const ECFileEntry *";
-        Line(out,
-             fmt::format("  {0}{1}_reloc_table_ptr = ec_get_reloc_table_ptr((const uint8_t *){1}_reloc);",
-                         pointer_type, name));
+        Line(out, fmt::format("  {}{} = ec_get_reloc_table_ptr((const uint8_t *){});", pointer_type,
+                              RelocTablePtrName(name), ImageName(name)));
     }
     bool base_declared = false;
     for (blob_info const& info : blobs) {
@@ -235,7 +236,7 @@ void WriteInitFunctions(std::ostream& out, std::string const& network_name,
     WriteFunctionEnd(out);
 
     Line(out, "// this function should be called before each inference");
-    Line(out, "bool LL_ZUNO_EC_Inference_Init_" + network_name + "(void)");
+    Line(out, "bool " EC_BLOB_INFERENCE_INIT_PREFIX + network_name + "(void)");
     Line(out, "{");
     for (blob_info const& info : blobs) {
         if (HasInferenceRelocs(info)) {
@@ -259,10 +260,7 @@ void WriteInitFunctions(std::ostream& out, std::string const& network_name,
 
 void WriteHeaderClosing(std::ostream& out)
 {
-    Line(out, "#ifdef __cplusplus");
-    Line(out, "}");
-    Line(out, "#endif");
-    EmptyLine(out);
+    out << EC_BLOB_HEADER_END << std::flush;
 }
 
 }  // namespace ecscribe

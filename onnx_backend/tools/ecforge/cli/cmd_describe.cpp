@@ -1,5 +1,6 @@
 // `ecforge describe` (hidden): writes the documents made from the tool's own declarations, the man page,
-// the bash completion and the README's command table, so that none of them is written by hand.
+// the bash completion and the README's command table, so that none of them is written by hand, and the
+// naming contract of blob headers for the scripts that read them.
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "command.h"
 #include "ecforge_version.h"
 #include "file_formats.h"
+#include "json_forms.h"
 
 namespace EcforgeCli {
 
@@ -28,7 +30,7 @@ class DescribeCommand : public Command {
         sub->footer("");
         sub->add_option("--format", format, "Document to write")
             ->required()
-            ->check(CLI::IsMember({"man", "bash-completion", "readme-table"}));
+            ->check(CLI::IsMember({"man", "bash-completion", "readme-table", "blob-header-names"}));
         sub->add_option("--tool", tool,
                         "Path of the tool for the completion to run, such as its installed path "
                         "(default: the ecforge on the PATH)");
@@ -45,6 +47,8 @@ class DescribeCommand : public Command {
             text = ManPage(cli);
         } else if (format == "bash-completion") {
             text = BashCompletion(cli, tool);
+        } else if (format == "blob-header-names") {
+            text = BlobHeaderNamesJson();
         } else {
             text = CommandTable(cli);
         }

@@ -1,6 +1,7 @@
 // The JSON documents of the ecforge tool, built with nlohmann::json in a fixed key order.
 #include "json_forms.h"
 
+#include "blob_header_names.h"
 #include "blob_relocations.h"
 #include "instructions.h"
 #include "text_escapes.h"
@@ -239,6 +240,24 @@ Json SizeJson(std::vector<ProgramSize> const& sizes)
                                               {"not_applied", total.relocations.not_applied},
                                               {"unclassified", total.relocations.unclassified}}}};
     return json;
+}
+
+std::string BlobHeaderNamesJson()
+{
+    namespace Names = EpochController::BlobHeaderNames;
+    Json json;
+    json["image_suffix"] = Names::kImageSuffix;
+    json["reloc_table_ptr_suffix"] = Names::kRelocTablePtrSuffix;
+    json["prev_bases_suffix"] = Names::kPrevBasesSuffix;
+    json["reloc_idx_suffix"] = Names::kRelocIdxSuffix;
+    json["base_symbol_suffix"] = Names::kBaseSymbolSuffix;
+    json["const_section_macro"] = Names::kConstSection;
+    json["runtime_section_macro"] = Names::kRuntimeSection;
+    json["network_init_prefix"] = Names::kNetworkInitPrefix;
+    json["inference_init_prefix"] = Names::kInferenceInitPrefix;
+    json["caches_header"] = EC_BLOB_CACHES_HEADER;
+    json["header_end"] = EC_BLOB_HEADER_END;
+    return JsonText(json) + "\n";
 }
 
 }  // namespace EcforgeCli

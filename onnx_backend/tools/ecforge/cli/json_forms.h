@@ -35,4 +35,8 @@ Json BlobsJson(EpochController::BlobHeader const& header, std::string const& fil
 // {"blobs": [...], "total": {...}}
 Json SizeJson(std::vector<ProgramSize> const& sizes);
 
+// The naming contract of blob headers (ec_blob_names.h) as text: {"image_suffix", ..., "header_end"}, for
+// the scripts that read headers.
+std::string BlobHeaderNamesJson();
+
 }  // namespace EcforgeCli

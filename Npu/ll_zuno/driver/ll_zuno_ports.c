@@ -2,105 +2,102 @@
  */
 #include "ll_zuno.h"
 
-/* Checks a condition after expanding its macros, so that a failed check reports the numbers
-   ("au_num < 10"), not the names of the register map's counts. */
-#define LL_ZUNO_ASSERT_EXPANDED(cond) LL_ZUNO_ASSERT(cond)
+#include <stdbool.h>
+#include <stddef.h>
 
-int __zunoc_getSrcPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO_UnitKind unit_kind,
-                         uint8_t au_num, uint8_t port)
+/* A check, and the text of a check, with the condition's macros expanded, so that a failed check
+   reports the numbers ("au_num < 10"), not the names of the register map's counts. */
+#define LL_ZUNO_ASSERT_EXPANDED(cond) LL_ZUNO_ASSERT(cond)
+#define PORT_CHECK_TEXT(cond)         PORT_CHECK_STRING(cond)
+#define PORT_CHECK_STRING(cond)       #cond
+
+/* The ports of one kind of unit: link id and destination index of instance 0, the number of
+   instances and of input ports per instance, and the texts of the checks that hold an instance and
+   an input port within them. */
+typedef struct {
+    unsigned count; /* instances; 0 for a kind without ports */
+    unsigned first_link;
+    unsigned first_dst;
+    unsigned dst_ports;
+    const char *au_check;
+    const char *dst_port_check;
+} PortNumbering;
+
+/* Units with one input port, and units with several. */
+#define ONE_INPUT_PORT(KIND)                               \
+    [KIND] = {ZUNO_##KIND##_NUM,                           \
+              ZUNO_LINK_##KIND##0,                         \
+              ZUNO_STRSWITCH_0_DST##KIND##_0_0_IDX,        \
+              1u,                                          \
+              PORT_CHECK_TEXT(au_num < ZUNO_##KIND##_NUM), \
+              "port == 0"}
+#define INPUT_PORTS(KIND)                                  \
+    [KIND] = {ZUNO_##KIND##_NUM,                           \
+              ZUNO_LINK_##KIND##0,                         \
+              ZUNO_STRSWITCH_0_DST##KIND##_0_0_IDX,        \
+              ZUNO_STRSWITCH_##KIND##_DST_PORTS,           \
+              PORT_CHECK_TEXT(au_num < ZUNO_##KIND##_NUM), \
+              PORT_CHECK_TEXT(port < ZUNO_STRSWITCH_##KIND##_DST_PORTS)}
+
+/* Indexed by unit kind; kinds 1 and 7 have no unit, RECBUF (8) no ports in this driver. */
+static const PortNumbering port_numbering[] = {
+    ONE_INPUT_PORT(STRENG), INPUT_PORTS(CONVACC), INPUT_PORTS(DECUN),
+    ONE_INPUT_PORT(ACTIV),  INPUT_PORTS(ARITH),   ONE_INPUT_PORT(POOL),
+};
+
+/* Fails with the report of an assertion of `function`, the port function the caller named. */
+static void port_check(bool ok, const char *text, const char *function)
 {
-    LL_ZUNO_ASSERT(su_num == 0);
+    if (!ok) {
+        ll_zuno_assert_fail(text, __FILE__, (unsigned)__LINE__, function);
+    }
+}
+
+/* The numbering of a unit kind's ports, after the checks both port functions begin with: the switch
+   instance, the switch kind (1 and 2 fail, any other than STRSWITCH gives NULL: no port), the unit kind. */
+static const PortNumbering *numbering_of(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num,
+                                         LL_ZUNO_UnitKind unit_kind, const char *function)
+{
+    port_check(su_num == 0, "su_num == 0", function);
     switch ((int)switch_kind) {
     case STRSWITCH:
         break;
     case 1:
     case 2:
-        LL_ZUNO_ASSERT(0);
-        return 0;
+        port_check(false, "0", function);
+        return NULL;
     default:
-        return 0;
+        return NULL;
     }
-    switch (unit_kind) {
-    case STRENG:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_STRENG_NUM);
-        return (int)ZUNO_LINK_STRENG0 + au_num;
-    case CONVACC:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_CONVACC_NUM);
-        return (int)ZUNO_LINK_CONVACC0 + au_num;
-    case DECUN:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_DECUN_NUM);
-        return (int)ZUNO_LINK_DECUN0 + au_num;
-    case ACTIV:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ACTIV_NUM);
-        return (int)ZUNO_LINK_ACTIV0 + au_num;
-    case ARITH:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ARITH_NUM);
-        return (int)ZUNO_LINK_ARITH0 + au_num;
-    case POOL:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_POOL_NUM);
-        return (int)ZUNO_LINK_POOL0 + au_num;
-    default:
-        LL_ZUNO_ASSERT(0);
-        return 0;
-    }
+    const size_t kinds = sizeof port_numbering / sizeof port_numbering[0];
+    const bool has_ports = (unsigned)unit_kind < kinds && port_numbering[unit_kind].count > 0;
+    port_check(has_ports, "0", function);
+    return &port_numbering[unit_kind];
 }
 
-/* Destination register offset of the port'th input of instance au_num, from the index of instance 0. */
-static unsigned dst_offset(unsigned first_idx, unsigned ports, unsigned au_num, unsigned port)
+int __zunoc_getSrcPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO_UnitKind unit_kind,
+                         uint8_t au_num, uint8_t port)
 {
-    return (unsigned)ZUNO_STRSWITCH_DST_OFFSET(STRSWITCH, first_idx + ports * au_num + port);
+    const PortNumbering *ports = numbering_of(switch_kind, su_num, unit_kind, __func__);
+    if (ports == NULL) {
+        return 0;
+    }
+    port_check(port == 0, "port == 0", __func__);
+    port_check(au_num < ports->count, ports->au_check, __func__);
+    return (int)(ports->first_link + au_num);
 }
 
 unsigned __zunoc_getDstPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO_UnitKind unit_kind,
                               uint8_t au_num, uint8_t port)
 {
-    LL_ZUNO_ASSERT(su_num == 0);
-    switch ((int)switch_kind) {
-    case STRSWITCH:
-        break;
-    case 1:
-    case 2:
-        LL_ZUNO_ASSERT(0);
-        return 0;
-    default:
+    const PortNumbering *ports = numbering_of(switch_kind, su_num, unit_kind, __func__);
+    if (ports == NULL) {
         return 0;
     }
-    switch (unit_kind) {
-    case STRENG:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_STRENG_NUM);
-        return dst_offset(ZUNO_STRSWITCH_0_DSTSTRENG_0_0_IDX, 1u, au_num, port);
-    case CONVACC:
-        LL_ZUNO_ASSERT_EXPANDED(port < ZUNO_STRSWITCH_CONVACC_DST_PORTS);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_CONVACC_NUM);
-        return dst_offset(ZUNO_STRSWITCH_0_DSTCONVACC_0_0_IDX, ZUNO_STRSWITCH_CONVACC_DST_PORTS, au_num,
-                          port);
-    case DECUN:
-        LL_ZUNO_ASSERT_EXPANDED(port < ZUNO_STRSWITCH_DECUN_DST_PORTS);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_DECUN_NUM);
-        return dst_offset(ZUNO_STRSWITCH_0_DSTDECUN_0_0_IDX, ZUNO_STRSWITCH_DECUN_DST_PORTS, au_num, port);
-    case ACTIV:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ACTIV_NUM);
-        return dst_offset(ZUNO_STRSWITCH_0_DSTACTIV_0_0_IDX, 1u, au_num, port);
-    case ARITH:
-        LL_ZUNO_ASSERT_EXPANDED(port < ZUNO_STRSWITCH_ARITH_DST_PORTS);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_ARITH_NUM);
-        return dst_offset(ZUNO_STRSWITCH_0_DSTARITH_0_0_IDX, ZUNO_STRSWITCH_ARITH_DST_PORTS, au_num, port);
-    case POOL:
-        LL_ZUNO_ASSERT(port == 0);
-        LL_ZUNO_ASSERT_EXPANDED(au_num < ZUNO_POOL_NUM);
-        return dst_offset(ZUNO_STRSWITCH_0_DSTPOOL_0_0_IDX, 1u, au_num, port);
-    default:
-        LL_ZUNO_ASSERT(0);
-        return 0;
-    }
+    port_check(port < ports->dst_ports, ports->dst_port_check, __func__);
+    port_check(au_num < ports->count, ports->au_check, __func__);
+    return (unsigned)ZUNO_STRSWITCH_DST_OFFSET(STRSWITCH,
+                                               ports->first_dst + ports->dst_ports * au_num + port);
 }
 
 int _zunoc_getSrcPortID(LL_ZUNO_PortDesc desc)

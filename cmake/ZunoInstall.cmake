@@ -31,25 +31,29 @@ install(TARGETS ecforge_cli ${ZUNO_INSTALLED_LIBRARIES} EXPORT ZunoToolchainTarg
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
 
-# Public headers, all in one folder as the sources include them by file name.
+# Public headers, all in one folder as the sources include them by file name: those of ecforge, the
+# recorder, the driver with its register map (not the driver's internal/ ones), the run loop and ec.h.
 set(_ecforge_dir ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecforge)
 set(_ll_zuno_dir ${PROJECT_SOURCE_DIR}/Npu/ll_zuno)
-file(GLOB _zuno_public_headers ${_ecforge_dir}/*.h ${_ll_zuno_dir}/ll_zuno*.h ${_ll_zuno_dir}/ZUNO*.h)
+file(GLOB _zuno_public_headers ${_ecforge_dir}/*.h ${_ll_zuno_dir}/driver/ll_zuno*.h ${_ll_zuno_dir}/regmap/ZUNO*.h
+                               ${_ll_zuno_dir}/runloop/ll_zuno*.h)
 install(FILES ${_zuno_public_headers}
               ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecscribe/api/ecscribe.h
               ${_ll_zuno_dir}/ec_format/ec.h ${_ll_zuno_dir}/ec_format/ec_blob_names.h
         DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
 
-# Device sources: the modules of device_modules.cmake, which a firmware project includes from there.
+# Device sources: the modules of device_modules.cmake, which a firmware project includes from there,
+# all in one folder.
 set(_zuno_device_files
-  blob_loader.c blob_loader.h
-  ll_zuno_probe.c ll_zuno_probe.h
-  ll_zuno_runloop.c ll_zuno_runloop.h ll_zuno_buffer_info.h
-  swk_float.c swk_float.h swk_layer_objects.c swk_layer_objects.h swk_integer.c swk_integer.h swk_descriptors.h
+  loader/blob_loader.c loader/blob_loader.h
+  runloop/ll_zuno_probe.c runloop/ll_zuno_probe.h
+  runloop/ll_zuno_runloop.c runloop/ll_zuno_runloop.h runloop/ll_zuno_buffer_info.h
+  swk/swk_float.c swk/swk_float.h swk/swk_layer_objects.c swk/swk_layer_objects.h swk/swk_integer.c swk/swk_integer.h
+  swk/swk_descriptors.h
+  ec_format/ec.h ec_format/ec_blob_names.h
   device_modules.cmake)
 list(TRANSFORM _zuno_device_files PREPEND ${_ll_zuno_dir}/)
-install(FILES ${_zuno_device_files} ${_ll_zuno_dir}/ec_format/ec.h ${_ll_zuno_dir}/ec_format/ec_blob_names.h
-        DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
+install(FILES ${_zuno_device_files} DESTINATION ${ZUNO_INSTALL_DEVICEDIR})
 install(FILES ${_ll_zuno_dir}/caches_none/ll_zuno_caches_interface.h DESTINATION ${ZUNO_INSTALL_DEVICEDIR}/caches_none)
 
 install(EXPORT ZunoToolchainTargets NAMESPACE Zuno:: DESTINATION ${ZUNO_INSTALL_CMAKEDIR})

@@ -94,7 +94,7 @@ def write_together(outputs):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--svd", default=os.path.normpath(os.path.join(HERE, "..", "ZUNO.svd")), help="SVD description (default: ZUNO.svd)")
+    ap.add_argument("--svd", default=os.path.join(HERE, "ZUNO.svd"), help="SVD description (default: ZUNO.svd)")
     ap.add_argument("--headers", metavar="DIR", help="folder to write ZUNO.h and ZUNO_units.h to")
     ap.add_argument("--cpp-table", metavar="FILE", help="C++ table of the zuno_regmap module to write")
     args = ap.parse_args(argv)

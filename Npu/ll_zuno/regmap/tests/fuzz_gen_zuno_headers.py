@@ -82,7 +82,7 @@ def main(argv=None):
     ap.add_argument("--compile", type=int, default=10, help="accepted maps whose headers are compiled")
     ap.add_argument("--cc", default="cc")
     args = ap.parse_args(argv)
-    with open(os.path.join(HERE, "..", "..", "ZUNO.svd"), encoding="utf-8") as f:
+    with open(os.path.join(HERE, "..", "ZUNO.svd"), encoding="utf-8") as f:
         real = f.read()
     rng = random.Random(args.seed)
     start = time.time()

@@ -151,7 +151,7 @@ ACCEPTED = [
     ("decimal with leading zeros", [("<value>0x2</value>", "<value>+002</value>")], "#define ZUNO_ENGINE_MODE_FAST 0x2u\n"),
 ]
 
-REAL_SVD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ZUNO.svd")
+REAL_SVD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ZUNO.svd")
 
 # The same kinds of edit on the real register map: (case, text, replacement, text on the line at fault,
 # lines from there to the element the message names, message).

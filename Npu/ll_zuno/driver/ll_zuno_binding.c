@@ -28,14 +28,16 @@ static uint32_t offset_from_base(uintptr_t address)
     return (uint32_t)address - (uint32_t)(uintptr_t)ec_zuno_base;
 }
 
+/* The unit id is the page index, cut to the 16 bits of the recorder's unit ids. */
 uint32_t ec_trace_get_IP_id(uintptr_t address)
 {
-    return (offset_from_base(address) >> 12) & 0xFFFFu;
+    return (offset_from_base(address) / ZUNO_PAGE_SIZE) & 0xFFFFu;
 }
 
+/* The register id is the index of the 32-bit register in its page. */
 uint32_t ec_trace_get_REG_id(uint32_t offset)
 {
-    return (offset >> 2) & 0x3FFu;
+    return (offset % ZUNO_PAGE_SIZE) / (uint32_t)sizeof(uint32_t);
 }
 
 void ec_trace_write(uintptr_t address, uint32_t value)

@@ -28,20 +28,35 @@ static ai_tensor *quantized(swk_tensor *t, swk_quant *q, const Tensor_info *desc
     return tensor;
 }
 
-/* Quantized input and output of a layer; the caller says which descriptors decide the zero-point signedness.
- */
-static void add_quantized_io(swk_chain *chain, swk_tensor tensors[2], swk_quant quants[2],
-                             const General *general, const Tensor_info *is, const Tensor_info *izp,
-                             bool input_zp_signed, const Tensor_info *os, const Tensor_info *ozp,
-                             bool output_zp_signed)
+/* The tensor chain of a layer with its quantized input and output, the first entries of their lists. */
+typedef struct {
+    swk_chain chain;
+    swk_tensor io[2];
+    swk_quant io_quant[2];
+} quantized_io_chain;
+
+/* The caller says which descriptors decide the zero-point signedness. */
+static ai_tensor_chain *quantized_io_chain_init(quantized_io_chain *c, const General *general,
+                                                const Tensor_info *is, const Tensor_info *izp,
+                                                bool input_zp_signed, const Tensor_info *os,
+                                                const Tensor_info *ozp, bool output_zp_signed)
 {
-    swk_chain_add(chain, SWK_LIST_INPUTS,
-                  quantized(&tensors[0], &quants[0], &general->input, io_format(&general->input), is, izp,
+    ai_tensor_chain *tensors = swk_chain_init(&c->chain);
+    swk_chain_add(&c->chain, SWK_LIST_INPUTS,
+                  quantized(&c->io[0], &c->io_quant[0], &general->input, io_format(&general->input), is, izp,
                             input_zp_signed));
-    swk_chain_add(chain, SWK_LIST_OUTPUTS,
-                  quantized(&tensors[1], &quants[1], &general->output, io_format(&general->output), os, ozp,
-                            output_zp_signed));
+    swk_chain_add(&c->chain, SWK_LIST_OUTPUTS,
+                  quantized(&c->io[1], &c->io_quant[1], &general->output, io_format(&general->output), os,
+                            ozp, output_zp_signed));
+    return tensors;
 }
+
+/* The same for a record with the usual field names (general, is, izp, os, ozp). SIGN names the descriptors
+ * whose signedness the zero points take: zp (the zero points themselves) or s (the scales). */
+#define RECORD_IO_CHAIN_INIT(c, info, SIGN)                                              \
+    quantized_io_chain_init((c), &(info)->general, &(info)->is, &(info)->izp,            \
+                            (info)->i##SIGN.format.is_signed, &(info)->os, &(info)->ozp, \
+                            (info)->o##SIGN.format.is_signed)
 
 /* The fields the two dense records share. */
 typedef struct {
@@ -51,22 +66,22 @@ typedef struct {
 
 static void dense_integer(const dense_parts *p)
 {
-    swk_tensor io[2], weights, bias, scratch;
-    swk_quant io_quant[2], weights_quant;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, p->general, p->is, p->izp, p->izp->format.is_signed, p->os, p->ozp,
-                     p->ozp->format.is_signed);
-    swk_chain_add(&chain, SWK_LIST_PARAMS,
+    swk_tensor weights, bias, scratch;
+    swk_quant weights_quant;
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = quantized_io_chain_init(
+        &io, p->general, p->is, p->izp, p->izp->format.is_signed, p->os, p->ozp, p->ozp->format.is_signed);
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   quantized(&weights, &weights_quant, p->weights, plain_format(p->weights), p->ws, p->wzp,
                             p->wzp->format.is_signed));
     /* The dense kernel takes the bias with its channel count in C and the record's width in W. */
     ai_tensor *bias_tensor = swk_tensor_init(&bias, p->bias, AI_ARRAY_FORMAT_S32);
     bias.shape[1] = p->bias->dim.tensor_w;
     bias.shape[2] = p->bias->dim.tensor_c;
-    swk_chain_add(&chain, SWK_LIST_PARAMS, bias_tensor);
-    swk_chain_add(&chain, SWK_LIST_PARAMS, NULL);
-    swk_chain_add(&chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, p->scratch, plain_format(p->scratch)));
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, bias_tensor);
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
+    swk_chain_add(&io.chain, SWK_LIST_SCRATCH,
+                  swk_tensor_init(&scratch, p->scratch, plain_format(p->scratch)));
     ai_layer_dense layer = {.base = swk_layer_base(AI_LAYER_DENSE_TYPE, 1, forward_dense_integer, tensors)};
     forward_dense_integer(&layer.base);
 }
@@ -91,13 +106,6 @@ void ll_sw_forward_gemm_integer(void *sw_info_struct)
     dense_integer(&parts);
 }
 
-/* A conversion layer: the caller has put the input and output into the chain. */
-static void convert(ai_tensor_chain *tensors, ai_layer_forward_func kernel)
-{
-    ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, 1, kernel, tensors), .nl_params = NULL};
-    kernel(&layer.base);
-}
-
 void ll_sw_forward_quantizelinear(void *sw_info_struct)
 {
     const Quantizelinear_sw_info *info = sw_info_struct;
@@ -110,7 +118,7 @@ void ll_sw_forward_quantizelinear(void *sw_info_struct)
     swk_chain_add(&chain, SWK_LIST_OUTPUTS,
                   quantized(&out, &out_quant, &general->output, io_format(&general->output), &info->os,
                             &info->ozp, info->os.format.is_signed));
-    convert(tensors, node_convert);
+    swk_run_nl(node_convert, tensors, 1, NULL);
 }
 
 void ll_sw_forward_dequantizelinear(void *sw_info_struct)
@@ -125,19 +133,15 @@ void ll_sw_forward_dequantizelinear(void *sw_info_struct)
                   quantized(&in, &in_quant, &general->input, io_format(&general->input), &info->is,
                             &info->izp, info->is.format.is_signed));
     swk_chain_add(&chain, SWK_LIST_OUTPUTS, swk_tensor_init(&out, &general->output, AI_ARRAY_FORMAT_FLOAT));
-    convert(tensors, node_convert);
+    swk_run_nl(node_convert, tensors, 1, NULL);
 }
 
 void ll_sw_forward_requantizelinear(void *sw_info_struct)
 {
     const Requantizelinear_sw_info *info = sw_info_struct;
-    swk_tensor io[2];
-    swk_quant io_quant[2];
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, &info->general, &info->is, &info->izp, info->is.format.is_signed,
-                     &info->os, &info->ozp, info->os.format.is_signed);
-    convert(tensors, node_convert_integer);
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
+    swk_run_nl(node_convert_integer, tensors, 1, NULL);
 }
 
 static ai_layer_forward_func conv_kernel(conv_fwd_case fwd_func)
@@ -167,18 +171,16 @@ void ll_sw_forward_conv_integer(void *sw_info_struct)
     if (kernel == NULL) {
         return;
     }
-    swk_tensor io[2], weights, bias, scratch;
-    swk_quant io_quant[2], weights_quant;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, &info->general, &info->is, &info->izp, info->izp.format.is_signed,
-                     &info->os, &info->ozp, info->ozp.format.is_signed);
-    swk_chain_add(&chain, SWK_LIST_PARAMS,
+    swk_tensor weights, bias, scratch;
+    swk_quant weights_quant;
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   swk_tensor_init_conv_weights(&weights, &info->weights, plain_format(&info->weights)));
     swk_tensor_quantize(&weights, &weights_quant, &info->ws, &info->wzp, info->wzp.format.is_signed);
-    swk_chain_add(&chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, AI_ARRAY_FORMAT_S32));
-    swk_chain_add(&chain, SWK_LIST_PARAMS, NULL);
-    swk_chain_add(&chain, SWK_LIST_SCRATCH,
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, AI_ARRAY_FORMAT_S32));
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
+    swk_chain_add(&io.chain, SWK_LIST_SCRATCH,
                   swk_tensor_init(&scratch, &info->scratch, plain_format(&info->scratch)));
     ai_shape_dimension pads[SWK_DIMS];
     ai_layer_conv2d layer =
@@ -186,29 +188,31 @@ void ll_sw_forward_conv_integer(void *sw_info_struct)
     kernel(&layer.base);
 }
 
+/* Element operations of the arithmetic kinds the integer kernel runs, with their buffer variants for signed
+ * and unsigned data. */
+static const struct {
+    NodeType kind;
+    ai_func_binary operation;
+    ai_func_buffer_integer signed_buffer, unsigned_buffer;
+} eltwise_operations[] = {
+    {LL_SW_ARITHSUM, ai_sum, ai_sum_buffer_INT8, ai_sum_buffer_UINT8},
+    {LL_SW_ARITHSUB, ai_sub, ai_sub_buffer_INT8, ai_sub_buffer_UINT8},
+    {LL_SW_ARITHMUL, ai_mul, ai_mul_buffer_INT8, ai_mul_buffer_UINT8},
+    {LL_SW_ARITHDIV, ai_div, ai_div_buffer_INT8, ai_div_buffer_UINT8},
+};
+
 static bool eltwise_operation(NodeType kind, bool is_signed, ai_func_binary *operation,
                               ai_func_buffer_integer *buffer_operation)
 {
-    switch (kind) {
-    case LL_SW_ARITHSUM:
-        *operation = ai_sum;
-        *buffer_operation = is_signed ? ai_sum_buffer_INT8 : ai_sum_buffer_UINT8;
-        return true;
-    case LL_SW_ARITHSUB:
-        *operation = ai_sub;
-        *buffer_operation = is_signed ? ai_sub_buffer_INT8 : ai_sub_buffer_UINT8;
-        return true;
-    case LL_SW_ARITHMUL:
-        *operation = ai_mul;
-        *buffer_operation = is_signed ? ai_mul_buffer_INT8 : ai_mul_buffer_UINT8;
-        return true;
-    case LL_SW_ARITHDIV:
-        *operation = ai_div;
-        *buffer_operation = is_signed ? ai_div_buffer_INT8 : ai_div_buffer_UINT8;
-        return true;
-    default:
-        return false;
+    for (size_t i = 0; i < sizeof eltwise_operations / sizeof eltwise_operations[0]; ++i) {
+        if (eltwise_operations[i].kind == kind) {
+            *operation = eltwise_operations[i].operation;
+            *buffer_operation =
+                is_signed ? eltwise_operations[i].signed_buffer : eltwise_operations[i].unsigned_buffer;
+            return true;
+        }
     }
+    return false;
 }
 
 void ll_sw_forward_eltwise_integer(void *sw_info_struct)
@@ -220,13 +224,11 @@ void ll_sw_forward_eltwise_integer(void *sw_info_struct)
                            &buffer_operation)) {
         return;
     }
-    swk_tensor io[2], operand;
-    swk_quant io_quant[2], operand_quant;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, &info->general, &info->is, &info->izp, info->is.format.is_signed,
-                     &info->os, &info->ozp, info->os.format.is_signed);
-    swk_chain_add(&chain, SWK_LIST_INPUTS,
+    swk_tensor operand;
+    swk_quant operand_quant;
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   quantized(&operand, &operand_quant, &info->operand, io_format(&info->operand),
                             &info->operand_s, &info->operand_zp, info->operand_s.format.is_signed));
     ai_layer_eltwise_integer layer = {
@@ -249,77 +251,64 @@ static ai_layer_forward_func pool_kernel(NodeType kind)
     }
 }
 
-/* Pooling over quantized input and output, each flagged by its scale descriptor. */
+/* Window pooling, and global pooling (the whole input as window, stride 1, no pads), over quantized input
+ * and output, each flagged by its scale descriptor; the record's kind picks the kernel. */
 typedef struct {
-    swk_tensor io[2];
-    swk_quant io_quant[2];
-    swk_chain chain;
-    ai_shape_dimension pads[SWK_DIMS];
-} pool_objects;
+    const General *general;
+    const Tensor_info *is, *izp, *os, *ozp;
+} pool_parts;
 
-static ai_tensor_chain *pool_chain(pool_objects *o, const General *general, const Tensor_info *is,
-                                   const Tensor_info *izp, const Tensor_info *os, const Tensor_info *ozp)
+static void pool(const pool_parts *p, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
+                 bool count_include_pad)
 {
-    ai_tensor_chain *tensors = swk_chain_init(&o->chain);
-    add_quantized_io(&o->chain, o->io, o->io_quant, general, is, izp, is->format.is_signed, os, ozp,
-                     os->format.is_signed);
-    return tensors;
+    const ai_layer_forward_func kernel = pool_kernel(p->general->type);
+    if (kernel == NULL) {
+        return;
+    }
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = quantized_io_chain_init(
+        &io, p->general, p->is, p->izp, p->is->format.is_signed, p->os, p->ozp, p->os->format.is_signed);
+    ai_shape_dimension pad_storage[SWK_DIMS];
+    ai_layer_pool layer = {
+        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
+        .pool_size = size,
+        .pool_stride = stride,
+        .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+        .count_include_pad = count_include_pad,
+    };
+    kernel(&layer.base);
 }
 
 void ll_sw_forward_pool_integer(void *sw_info_struct)
 {
     const Pool_integer_sw_info *info = sw_info_struct;
-    const ai_layer_forward_func kernel = pool_kernel(info->general.type);
-    if (kernel == NULL) {
-        return;
-    }
-    pool_objects o;
-    ai_tensor_chain *tensors = pool_chain(&o, &info->general, &info->is, &info->izp, &info->os, &info->ozp);
+    const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
     const bool average = info->general.type == LL_SW_AVGPOOL;
     /* The integer average-pooling kernel reads its pads in the reverse order. */
-    const ai_shape pool_pad =
-        average ? swk_pad_shape(o.pads, info->pads[3], info->pads[2], info->pads[1], info->pads[0])
-                : swk_pad_shape(o.pads, info->pads[0], info->pads[1], info->pads[2], info->pads[3]);
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size = swk_pair_wh(info->k_shape[0], info->k_shape[1]),
-        .pool_stride = swk_pair_wh(info->strides[0], info->strides[1]),
-        .pool_pad = pool_pad,
-        .count_include_pad = average ? info->count_include_pad : false,
-    };
-    kernel(&layer.base);
+    const int32_t reversed_pads[4] = {info->pads[3], info->pads[2], info->pads[1], info->pads[0]};
+    pool(&parts, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
+         swk_pair_wh(info->strides[0], info->strides[1]), average ? reversed_pads : info->pads,
+         average ? info->count_include_pad : false);
 }
 
 void ll_sw_forward_global_pool_integer(void *sw_info_struct)
 {
     const Global_pool_integer_sw_info *info = sw_info_struct;
-    const ai_layer_forward_func kernel = pool_kernel(info->general.type);
-    if (kernel == NULL) {
-        return;
-    }
-    pool_objects o;
-    ai_tensor_chain *tensors = pool_chain(&o, &info->general, &info->is, &info->izp, &info->os, &info->ozp);
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size =
-            swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
-        .pool_stride = swk_pair_wh(1, 1),
-        .pool_pad = swk_pad_shape(o.pads, 0, 0, 0, 0),
-        .count_include_pad = false,
-    };
-    kernel(&layer.base);
+    const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
+    static const int32_t no_pads[4] = {0, 0, 0, 0};
+    pool(&parts,
+         swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
+         swk_pair_wh(1, 1), no_pads, false);
 }
 
 void ll_sw_forward_softmax_integer(void *sw_info_struct)
 {
     const Softmax_integer_sw_info *info = sw_info_struct;
-    swk_tensor io[2], scratch;
-    swk_quant io_quant[2];
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, &info->general, &info->is, &info->izp, info->izp.format.is_signed,
-                     &info->os, &info->ozp, info->ozp.format.is_signed);
-    swk_chain_add(&chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, AI_ARRAY_FORMAT_S32));
+    swk_tensor scratch;
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
+    swk_chain_add(&io.chain, SWK_LIST_SCRATCH,
+                  swk_tensor_init(&scratch, &info->scratch, AI_ARRAY_FORMAT_S32));
     int32_t param_values[3] = {info->quantized_multiplier, info->left_shift, info->diff_min};
     ai_array params = swk_param_array(AI_ARRAY_FORMAT_S32, 3, param_values);
     ai_layer_sm layer = {
@@ -337,18 +326,14 @@ void ll_sw_forward_activ_integer(void *sw_info_struct)
     if (kind != LL_SW_RELU && kind != LL_SW_PRELU && kind != LL_SW_CLIP) {
         return;
     }
-    swk_tensor io[2], slope;
-    swk_quant io_quant[2], slope_quant;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, &info->general, &info->is, &info->izp, info->izp.format.is_signed,
-                     &info->os, &info->ozp, info->ozp.format.is_signed);
+    swk_tensor slope;
+    swk_quant slope_quant;
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
     if (kind == LL_SW_CLIP) {
         float bounds[2] = {info->min, info->max};
         ai_array params = swk_param_array(AI_ARRAY_FORMAT_FLOAT, 2, bounds);
-        ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, 2, forward_clip, tensors),
-                             .nl_params = &params};
-        forward_clip(&layer.base);
+        swk_run_nl(forward_clip, tensors, 2, &params);
         return;
     }
     /* Rectifiers clamp at the output's zero point; a missing zero point means zero. */
@@ -358,16 +343,15 @@ void ll_sw_forward_activ_integer(void *sw_info_struct)
     if (kind == LL_SW_PRELU) {
         kernel = forward_prelu_integer;
         if (info->operand_s.mem.start_offset != NULL) {
-            swk_chain_add(&chain, SWK_LIST_PARAMS,
+            swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                           quantized(&slope, &slope_quant, &info->operand, io_format(&info->general.output),
                                     &info->operand_s, &info->operand_zp, info->operand.format.is_signed));
         } else {
-            swk_chain_add(&chain, SWK_LIST_PARAMS,
+            swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                           swk_tensor_init(&slope, &info->operand, AI_ARRAY_FORMAT_FLOAT));
         }
     }
-    ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, 1, kernel, tensors), .nl_params = &params};
-    kernel(&layer.base);
+    swk_run_nl(kernel, tensors, 1, &params);
 }
 
 void ll_sw_forward_resize_integer(void *sw_info_struct)
@@ -387,12 +371,8 @@ void ll_sw_forward_resize_integer(void *sw_info_struct)
     default:
         return;
     }
-    swk_tensor io[2];
-    swk_quant io_quant[2];
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_quantized_io(&chain, io, io_quant, &info->general, &info->is, &info->izp, info->izp.format.is_signed,
-                     &info->os, &info->ozp, info->ozp.format.is_signed);
+    quantized_io_chain io;
+    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
     const swk_resize_settings settings = SWK_RESIZE_SETTINGS(info);
     swk_run_resize(kernel, tensors, &settings, &info->general);
 }

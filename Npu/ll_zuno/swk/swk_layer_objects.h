@@ -105,6 +105,9 @@ typedef struct {
 void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain *tensors,
                     const swk_resize_settings *settings, const General *general);
 
+/* Runs `kernel` on an element-wise layer record (no parameters when `params` is null). */
+void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain *tensors, uint32_t id, ai_array *params);
+
 #ifdef __cplusplus
 }
 #endif

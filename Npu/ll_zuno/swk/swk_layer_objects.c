@@ -210,3 +210,9 @@ void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain *tensors,
     };
     kernel(&layer.base);
 }
+
+void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain *tensors, uint32_t id, ai_array *params)
+{
+    ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, id, kernel, tensors), .nl_params = params};
+    kernel(&layer.base);
+}

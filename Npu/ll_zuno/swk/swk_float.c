@@ -15,28 +15,34 @@
 /* Normalisation epsilon: the float nearest 1e-5, bit pattern 0x3727C5AC. */
 #define SWK_NORM_EPSILON 1e-5f
 
-/* Input and output tensors of the layer, each the single entry of its list. */
-static void add_io(swk_chain *chain, swk_tensor *in, swk_tensor *out, const General *general)
+/* The tensor chain of a layer with its input and output tensors, the first entries of their lists. */
+typedef struct {
+    swk_chain chain;
+    swk_tensor in, out;
+} io_chain;
+
+static ai_tensor_chain *io_chain_init(io_chain *c, const General *general)
 {
-    swk_chain_add(chain, SWK_LIST_INPUTS, swk_tensor_init(in, &general->input, FLOAT_FORMAT));
-    swk_chain_add(chain, SWK_LIST_OUTPUTS, swk_tensor_init(out, &general->output, FLOAT_FORMAT));
+    ai_tensor_chain *tensors = swk_chain_init(&c->chain);
+    swk_chain_add(&c->chain, SWK_LIST_INPUTS, swk_tensor_init(&c->in, &general->input, FLOAT_FORMAT));
+    swk_chain_add(&c->chain, SWK_LIST_OUTPUTS, swk_tensor_init(&c->out, &general->output, FLOAT_FORMAT));
+    return tensors;
 }
 
 void ll_sw_forward_conv(void *sw_info_struct)
 {
     const Conv_sw_info *info = sw_info_struct;
-    swk_tensor in, out, weights, bias;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_PARAMS,
+    swk_tensor weights, bias;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   swk_tensor_init_conv_weights(&weights, &info->weights, FLOAT_FORMAT));
-    swk_chain_add(&chain, SWK_LIST_PARAMS,
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   info->bias.mem.start_offset != NULL ? swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT)
                                                       : NULL);
-    swk_chain_add(&chain, SWK_LIST_PARAMS, NULL);
-    swk_chain_add(&chain, SWK_LIST_SCRATCH, NULL);
-    swk_chain_add(&chain, SWK_LIST_SCRATCH, NULL);
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
+    swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
+    swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
     ai_shape_dimension pads[SWK_DIMS];
     ai_layer_conv2d layer = swk_conv2d_layer(forward_conv2d_if32of32wf32_group, tensors, info->ngroup,
                                              info->pads, info->strides, info->dilations, pads);
@@ -46,12 +52,11 @@ void ll_sw_forward_conv(void *sw_info_struct)
 void ll_sw_forward_gemm(void *sw_info_struct)
 {
     const Gemm_sw_info *info = sw_info_struct;
-    swk_tensor in, out, b, c;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&c, &info->operand_c, FLOAT_FORMAT));
+    swk_tensor b, c;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&c, &info->operand_c, FLOAT_FORMAT));
     ai_layer_gemm layer = {
         .base = swk_layer_base(AI_LAYER_GEMM_TYPE, 1, forward_gemm, tensors),
         .alpha = info->alpha,
@@ -65,23 +70,18 @@ void ll_sw_forward_gemm(void *sw_info_struct)
 void ll_sw_forward_matmul(void *sw_info_struct)
 {
     const Matmul_sw_info *info = sw_info_struct;
-    swk_tensor in, out, b;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
-    ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, 1, forward_matmul, tensors),
-                         .nl_params = NULL};
-    forward_matmul(&layer.base);
+    swk_tensor b;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
+    swk_run_nl(forward_matmul, tensors, 1, NULL);
 }
 
 void ll_sw_forward_resize(void *sw_info_struct)
 {
     const Resize_sw_info *info = sw_info_struct;
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
     const swk_resize_settings settings = SWK_RESIZE_SETTINGS(info);
     ai_layer_forward_func kernel = info->mode == RESIZE_ZEROS ? forward_upsample_zeros : forward_resize;
     swk_run_resize(kernel, tensors, &settings, &info->general);
@@ -90,11 +90,10 @@ void ll_sw_forward_resize(void *sw_info_struct)
 void ll_sw_forward_softmax(void *sw_info_struct)
 {
     const Softmax_sw_info *info = sw_info_struct;
-    swk_tensor in, out, scratch;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, FLOAT_FORMAT));
+    swk_tensor scratch;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, FLOAT_FORMAT));
     ai_layer_sm layer = {
         .base = swk_layer_base(AI_LAYER_SM_TYPE, 1, forward_sm, tensors),
         .nl_params = NULL,
@@ -205,82 +204,49 @@ void ll_sw_forward_activ(void *sw_info_struct)
     if (kernel == NULL) {
         return;
     }
-    swk_tensor in, out, slope;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
+    swk_tensor slope;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
     if (info->general.type == LL_SW_PRELU) {
-        swk_chain_add(&chain, SWK_LIST_PARAMS, swk_tensor_init(&slope, &info->operand, FLOAT_FORMAT));
+        swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&slope, &info->operand, FLOAT_FORMAT));
     }
     ai_array params = swk_param_array(FLOAT_FORMAT, param_count, param_values);
-    ai_layer_nl layer = {
-        .base = swk_layer_base(AI_LAYER_NL_TYPE, 2, kernel, tensors),
-        .nl_params = param_count > 0 ? &params : NULL,
-    };
-    kernel(&layer.base);
+    swk_run_nl(kernel, tensors, 2, param_count > 0 ? &params : NULL);
 }
 
-/* Element operation pair of an arithmetic kind. Kinds with no such operation in the library (the logical
+/* Element operation pairs of the arithmetic kinds. Kinds with no such operation in the library (the logical
  * ones and non-arithmetic kinds) have none, rather than running as a sum that would give wrong numbers. */
+static const struct {
+    NodeType kind;
+    ai_func_binary operation;
+    ai_func_buffer buffer_operation;
+} arith_operations[] = {
+    {LL_SW_ARITHADD, ai_sum, ai_sum_buffer},
+    {LL_SW_ARITHSUM, ai_sum, ai_sum_buffer},
+    {LL_SW_ARITHSUB, ai_sub, ai_sub_buffer},
+    {LL_SW_ARITHMUL, ai_mul, ai_mul_buffer},
+    {LL_SW_ARITHDIV, ai_div, ai_div_buffer},
+    {LL_SW_POW, ai_pow, ai_pow_buffer},
+    {LL_SW_EQUAL, ai_equal, ai_equal_buffer},
+    {LL_SW_GREATER, ai_greater, ai_greater_buffer},
+    {LL_SW_LESS, ai_less, ai_less_buffer},
+    {LL_SW_GREATEROREQUAL, ai_greater_or_equal, ai_greater_or_equal_buffer},
+    {LL_SW_LESSOREQUAL, ai_less_or_equal, ai_less_or_equal_buffer},
+    {LL_SW_MIN, ai_min, ai_min_buffer},
+    {LL_SW_MAX, ai_max, ai_max_buffer},
+    {LL_SW_MOD, ai_floor_mod, ai_floor_mod_buffer},
+};
+
 static bool arith_operation(NodeType kind, ai_func_binary *operation, ai_func_buffer *buffer_operation)
 {
-    switch (kind) {
-    case LL_SW_ARITHADD:
-    case LL_SW_ARITHSUM:
-        *operation = ai_sum;
-        *buffer_operation = ai_sum_buffer;
-        return true;
-    case LL_SW_ARITHSUB:
-        *operation = ai_sub;
-        *buffer_operation = ai_sub_buffer;
-        return true;
-    case LL_SW_ARITHMUL:
-        *operation = ai_mul;
-        *buffer_operation = ai_mul_buffer;
-        return true;
-    case LL_SW_ARITHDIV:
-        *operation = ai_div;
-        *buffer_operation = ai_div_buffer;
-        return true;
-    case LL_SW_POW:
-        *operation = ai_pow;
-        *buffer_operation = ai_pow_buffer;
-        return true;
-    case LL_SW_EQUAL:
-        *operation = ai_equal;
-        *buffer_operation = ai_equal_buffer;
-        return true;
-    case LL_SW_GREATER:
-        *operation = ai_greater;
-        *buffer_operation = ai_greater_buffer;
-        return true;
-    case LL_SW_LESS:
-        *operation = ai_less;
-        *buffer_operation = ai_less_buffer;
-        return true;
-    case LL_SW_GREATEROREQUAL:
-        *operation = ai_greater_or_equal;
-        *buffer_operation = ai_greater_or_equal_buffer;
-        return true;
-    case LL_SW_LESSOREQUAL:
-        *operation = ai_less_or_equal;
-        *buffer_operation = ai_less_or_equal_buffer;
-        return true;
-    case LL_SW_MIN:
-        *operation = ai_min;
-        *buffer_operation = ai_min_buffer;
-        return true;
-    case LL_SW_MAX:
-        *operation = ai_max;
-        *buffer_operation = ai_max_buffer;
-        return true;
-    case LL_SW_MOD:
-        *operation = ai_floor_mod;
-        *buffer_operation = ai_floor_mod_buffer;
-        return true;
-    default:
-        return false;
+    for (size_t i = 0; i < sizeof arith_operations / sizeof arith_operations[0]; ++i) {
+        if (arith_operations[i].kind == kind) {
+            *operation = arith_operations[i].operation;
+            *buffer_operation = arith_operations[i].buffer_operation;
+            return true;
+        }
     }
+    return false;
 }
 
 void ll_sw_forward_arith(void *sw_info_struct)
@@ -291,18 +257,18 @@ void ll_sw_forward_arith(void *sw_info_struct)
     if (!arith_operation(info->general.type, &operation, &buffer_operation)) {
         return;
     }
-    swk_tensor in, out, operand, operand1, operand2;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
+    swk_tensor operand, operand1, operand2;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
     /* Only an n-ary sum of three or four inputs takes the extra operands; any other count is binary. */
     const bool nary =
         info->general.type == LL_SW_ARITHSUM && (info->num_of_inputs == 3 || info->num_of_inputs == 4);
     if (nary) {
-        swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT));
+        swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT));
         if (info->num_of_inputs == 4) {
-            swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT));
+            swk_chain_add(&io.chain, SWK_LIST_INPUTS,
+                          swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT));
         }
     }
     ai_layer_eltwise layer = {
@@ -325,57 +291,49 @@ static ai_layer_forward_func pool_kernel(NodeType kind)
     }
 }
 
-void ll_sw_forward_pool(void *sw_info_struct)
+/* Window pooling, and global pooling (the whole input as window, stride 1, no pads), run the same kernels,
+ * the record's kind picking one. */
+static void pool(const General *general, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
+                 bool count_include_pad)
 {
-    const Pool_sw_info *info = sw_info_struct;
-    const ai_layer_forward_func kernel = pool_kernel(info->general.type);
+    const ai_layer_forward_func kernel = pool_kernel(general->type);
     if (kernel == NULL) {
         return;
     }
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    ai_shape_dimension pads[SWK_DIMS];
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, general);
+    ai_shape_dimension pad_storage[SWK_DIMS];
     ai_layer_pool layer = {
         .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size = swk_pair_wh(info->k_shape[0], info->k_shape[1]),
-        .pool_stride = swk_pair_wh(info->strides[0], info->strides[1]),
-        .pool_pad = swk_pad_shape(pads, info->pads[0], info->pads[1], info->pads[2], info->pads[3]),
-        .count_include_pad = info->general.type == LL_SW_AVGPOOL ? info->count_include_pad : false,
+        .pool_size = size,
+        .pool_stride = stride,
+        .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+        .count_include_pad = count_include_pad,
     };
     kernel(&layer.base);
+}
+
+void ll_sw_forward_pool(void *sw_info_struct)
+{
+    const Pool_sw_info *info = sw_info_struct;
+    pool(&info->general, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
+         swk_pair_wh(info->strides[0], info->strides[1]), info->pads,
+         info->general.type == LL_SW_AVGPOOL ? info->count_include_pad : false);
 }
 
 void ll_sw_forward_global_pool(void *sw_info_struct)
 {
     const Global_pool_sw_info *info = sw_info_struct;
-    const ai_layer_forward_func kernel = pool_kernel(info->general.type);
-    if (kernel == NULL) {
-        return;
-    }
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    ai_shape_dimension pads[SWK_DIMS];
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size =
-            swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
-        .pool_stride = swk_pair_wh(1, 1),
-        .pool_pad = swk_pad_shape(pads, 0, 0, 0, 0),
-        .count_include_pad = false,
-    };
-    kernel(&layer.base);
+    static const int32_t no_pads[4] = {0, 0, 0, 0};
+    pool(&info->general,
+         swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
+         swk_pair_wh(1, 1), no_pads, false);
 }
 
 static void argminmax(const General *general, int axis, int select_last_index, ai_layer_forward_func kernel)
 {
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, general);
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, general);
     ai_layer_argminmax layer = {
         .base = swk_layer_base(AI_LAYER_ARGMINMAX_TYPE, 1, kernel, tensors),
         .axis = (int16_t)swk_axis_map(axis),
@@ -399,11 +357,10 @@ void ll_sw_forward_argmin(void *sw_info_struct)
 void ll_sw_forward_gather(void *sw_info_struct)
 {
     const Gather_sw_info *info = sw_info_struct;
-    swk_tensor in, out, indices;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&indices, &info->operand, FLOAT_FORMAT));
+    swk_tensor indices;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&indices, &info->operand, FLOAT_FORMAT));
     ai_layer_gather layer = {
         .base = swk_layer_base(AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors),
         .axis = (int16_t)swk_axis_map(info->axis),
@@ -445,11 +402,9 @@ static bool reduce_operation(NodeType kind, ai_func_binary *operation, float *ne
 void ll_sw_forward_reduce(void *sw_info_struct)
 {
     const Reduce_sw_info *info = sw_info_struct;
-    swk_tensor in, out;
-    swk_chain chain;
+    io_chain io;
     if (info->general.type == LL_SW_REDUCELOGSUMEXP) {
-        ai_tensor_chain *tensors = swk_chain_init(&chain);
-        add_io(&chain, &in, &out, &info->general);
+        ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
         ai_layer_reduce_log_sum_exp layer = {
             .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce_log_sum_exp, tensors),
             .axis = swk_axis_map(info->axis),
@@ -462,8 +417,7 @@ void ll_sw_forward_reduce(void *sw_info_struct)
     if (!reduce_operation(info->general.type, &operation, &neutral)) {
         return;
     }
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
     ai_array neutral_value = swk_param_array(FLOAT_FORMAT, 1, &neutral);
     ai_layer_reduce layer = {
         .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors),
@@ -524,13 +478,12 @@ void ll_sw_forward_bn(void *sw_info_struct)
 void ll_sw_forward_instance_normalization(void *sw_info_struct)
 {
     const Instance_normalization_sw_info *info = sw_info_struct;
-    swk_tensor in, out, scale, bias;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_PARAMS, swk_tensor_init(&scale, &info->scale, FLOAT_FORMAT));
-    swk_chain_add(&chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT));
-    swk_chain_add(&chain, SWK_LIST_PARAMS, NULL);
+    swk_tensor scale, bias;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&scale, &info->scale, FLOAT_FORMAT));
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT));
+    swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     ai_layer_instanceNormalization layer = {
         .base =
             swk_layer_base(AI_LAYER_INSTANCENORMALIZATION_TYPE, 1, forward_instanceNormalization, tensors),
@@ -542,10 +495,8 @@ void ll_sw_forward_instance_normalization(void *sw_info_struct)
 void ll_sw_forward_lpnormalization(void *sw_info_struct)
 {
     const Lpnormalization_sw_info *info = sw_info_struct;
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
     ai_layer_norm layer = {
         .base = swk_layer_base(AI_LAYER_NORM_TYPE, 1, forward_norm, tensors),
         .axis = (int8_t)swk_axis_map(info->axis),
@@ -559,22 +510,16 @@ void ll_sw_forward_lpnormalization(void *sw_info_struct)
 void ll_sw_forward_sign(void *sw_info_struct)
 {
     const Sign_sw_info *info = sw_info_struct;
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, 1, forward_sign, tensors),
-                         .nl_params = NULL};
-    forward_sign(&layer.base);
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_run_nl(forward_sign, tensors, 1, NULL);
 }
 
 void ll_sw_forward_lrn(void *sw_info_struct)
 {
     const Lrn_sw_info *info = sw_info_struct;
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
     ai_layer_lrn layer = {
         .base = swk_layer_base(AI_LAYER_LRN_TYPE, 2, forward_lrn, tensors),
         .local_size = info->size,
@@ -588,10 +533,8 @@ void ll_sw_forward_lrn(void *sw_info_struct)
 void ll_sw_forward_tile(void *sw_info_struct)
 {
     const Tile_sw_info *info = sw_info_struct;
-    swk_tensor in, out;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
     /* The library reads the record's repeats in its own dimension order, then one for a fifth dimension. */
     int16_t repeat_values[5] = {info->repeats[2], info->repeats[3], info->repeats[1], info->repeats[0], 1};
     ai_array repeats = swk_param_array(AI_ARRAY_FORMAT_S16, 5, repeat_values);
@@ -605,15 +548,14 @@ void ll_sw_forward_tile(void *sw_info_struct)
 void ll_sw_forward_concat(void *sw_info_struct)
 {
     const Concat_sw_info *info = sw_info_struct;
-    swk_tensor in, out, operand, operand1, operand2;
-    swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
-    add_io(&chain, &in, &out, &info->general);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
-    swk_chain_add(&chain, SWK_LIST_INPUTS,
+    swk_tensor operand, operand1, operand2;
+    io_chain io;
+    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   info->num_of_inputs >= 3 ? swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT)
                                            : NULL);
-    swk_chain_add(&chain, SWK_LIST_INPUTS,
+    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   info->num_of_inputs >= 4 ? swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT)
                                            : NULL);
     ai_layer_concat layer = {

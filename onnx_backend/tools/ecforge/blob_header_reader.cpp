@@ -200,13 +200,8 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
 
 uint32_t Blob::ProgramWords() const
 {
-    auto const field = [this](std::size_t at) {
-        uint32_t value = 0;
-        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE && at + i < image.size(); ++i) {
-            value |= static_cast<uint32_t>(image[at + i]) << (8 * i);
-        }
-        return value;
-    };
+    // Every field is read only once the image size shows that it lies inside the image.
+    auto const field = [this](std::size_t at) { return ec_read_field(image.data(), at); };
     bool const has_header =
         image.size() >= EC_FILE_HEADER_SIZE && field(EC_FIELD_POS(EC_FILE_MAGIC_IDX)) == ECFORGE_BINARY_MAGIC;
     std::size_t const section = has_header ? field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) : 0;

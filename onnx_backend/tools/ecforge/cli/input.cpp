@@ -32,11 +32,7 @@ using EpochController::Program;
 
 uint32_t FieldAt(char const* bytes)
 {
-    uint32_t value = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
-    }
-    return value;
+    return ec_read_field(reinterpret_cast<uint8_t const*>(bytes), 0);
 }
 
 bool EndsWith(std::string const& text, std::string const& suffix)

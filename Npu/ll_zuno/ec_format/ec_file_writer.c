@@ -124,7 +124,8 @@ size_t ec_write_debug_section(uint8_t *section, const ECDebugSource *debug, uint
     ec_store_field(section, EC_FIELD_POS(EC_DEBUG_COUNT_IDX), num_debug);
     size_t pos = EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX);
     for (uint32_t i = 0; i < num_debug; ++i) {
-        const ECDebugEntry entry = {.text_offset = (ECFileEntry)text_start, .word_offset = debug[i].word_offset};
+        const ECDebugEntry entry = {.text_offset = (ECFileEntry)text_start,
+                                    .word_offset = debug[i].word_offset};
         pos = write_debug_entry(section, pos, &entry);
         text_start += debug[i].text_size + 1;
     }

@@ -136,13 +136,12 @@ uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset)
 // Reads an image through ecforge's file reader; a header-less program section gets an empty header first.
 Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string const& scratch_file)
 {
-    std::vector<uint8_t> file;
+    uint8_t header_bytes[EC_FILE_HEADER_SIZE] = {};
+    std::size_t const header_size = has_header ? 0 : EC_FILE_HEADER_SIZE;
     if (!has_header) {
         ECFileHeader const header = ec_file_header(0, 0);
-        file.resize(EC_FILE_HEADER_SIZE);
-        ec_write_header(file.data(), &header);
+        ec_write_header(header_bytes, &header);
     }
-    file.insert(file.end(), image.begin(), image.end());
     // ecforge reads images from files; the scratch file goes away whether or not it reads.
     struct ScratchFile {
         std::string const& name;
@@ -150,7 +149,8 @@ Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string
     } const scratch{scratch_file};
     {
         std::ofstream out(scratch_file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.write(reinterpret_cast<char const*>(header_bytes), static_cast<std::streamsize>(header_size));
+        out.write(reinterpret_cast<char const*>(image.data()), static_cast<std::streamsize>(image.size()));
         if (!out) {
             throw BaseError("Cannot write file '" + scratch_file + "'");
         }

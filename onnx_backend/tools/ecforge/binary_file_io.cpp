@@ -17,6 +17,7 @@
 #include "ec_file_writer.h"
 #include "error_core.h"
 #include "fatal_report.h"
+#include "file_forms.h"
 #include "strkit.h"
 
 namespace EpochController {
@@ -36,12 +37,6 @@ void WriteProgramSection(BinaryFile& file, std::vector<uint32_t> const& program)
     ec_write_program_head(head.data(), static_cast<::ECFileEntry>(program.size()));
     file.Write(head);
     file.Write(program);
-}
-
-bool EndsWith(std::string const& text, std::string const& suffix)
-{
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Prints the notice that a header was asked to be left out but has to stay.
@@ -142,11 +137,15 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
 void Binary::ToFile(std::string const& file_name, bool remove_header) const
 {
     BinaryFile const file = GetBinaryFile(remove_header);
-    if (file_name.size() > 4 && EndsWith(file_name, ".bin")) {
+    switch (FileFormOf(file_name)) {
+    case FileForm::kRaw:
         file.SaveRaw(file_name);
-    } else if (file_name.size() > 2 && EndsWith(file_name, ".c")) {
-        file.SaveC(file_name, StringUtils::ConvertToId(file_name.substr(0, file_name.size() - 2)));
-    } else {
+        break;
+    case FileForm::kCSource:
+        file.SaveC(file_name, StringUtils::ConvertToId(WithoutExtension(file_name, FileForm::kCSource)));
+        break;
+    case FileForm::kAssembly:
+    case FileForm::kUnknown:
         throw BaseError("Don't know which format to use for dumping binary file to '" + file_name + "' file");
     }
 }

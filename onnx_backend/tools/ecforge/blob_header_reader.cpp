@@ -16,6 +16,7 @@
 #include "c_tokenizer.h"
 #include "ec.h"
 #include "error_core.h"
+#include "strkit.h"
 
 namespace EpochController {
 
@@ -27,12 +28,6 @@ std::string const kBaseSymbolSuffix = "_BASE_SYMBOL";
 std::string const kPrevBasesSuffix = "_prev_base_addrs";
 std::string const kInitFunction = "LL_ZUNO_EC_";
 std::string const kInferenceInit = "LL_ZUNO_EC_Inference_Init_";
-
-bool EndsWith(std::string const& text, std::string const& suffix)
-{
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 bool StartsWith(std::string const& text, std::string const& prefix)
 {
@@ -120,7 +115,7 @@ class BlobCompletion {
     // longest blob name that fits wins); null when none fits.
     Blob* BlobOf(std::string const& name, std::string const& suffix, std::string* symbol)
     {
-        if (!EndsWith(name, suffix)) {
+        if (!StringUtils::EndsWith(name, suffix)) {
             return nullptr;
         }
         std::string_view const stem(name.data(), name.size() - suffix.size());
@@ -172,7 +167,7 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
             continue;
         }
         Blob blob;
-        blob.relocatable = EndsWith(array.name, kRelocSuffix);
+        blob.relocatable = StringUtils::EndsWith(array.name, kRelocSuffix);
         blob.name =
             blob.relocatable ? array.name.substr(0, array.name.size() - kRelocSuffix.size()) : array.name;
         auto const earlier = blob_of_name.find(blob.name);

@@ -35,7 +35,7 @@ static uint64_t entries_end(uint32_t num_relocs)
 
 static ECRelocEntry read_entry(const ECFileEntry *table, uint32_t idx)
 {
-    return ec_read_reloc_entry((const uint8_t *)table, 0, idx);
+    return ec_read_reloc_entry((const uint8_t *)table, idx);
 }
 
 static void print_invalid_offset(uint32_t offset)
@@ -81,7 +81,7 @@ static bool check_reloc_table_contents(const uint8_t *table_bytes, uint32_t tabl
     uint32_t num_relocs = ec_read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX));
     uint64_t first_free = entries_end(num_relocs);
     for (uint32_t k = 0; k < num_relocs; ++k) {
-        ECRelocEntry entry = ec_read_reloc_entry(table_bytes, 0, k);
+        ECRelocEntry entry = ec_read_reloc_entry(table_bytes, k);
         if (entry.array_offset % EC_FILE_ENTRY_SIZE != 0 || entry.array_offset < first_free ||
             entry.array_offset + (uint64_t)entry.num_values * EC_FILE_ENTRY_SIZE > table_size) {
             print_invalid_offset(entry.array_offset);

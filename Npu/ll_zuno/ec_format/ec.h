@@ -133,23 +133,15 @@ static inline ECFileHeader ec_read_header(const uint8_t *bytes)
     return fields;
 }
 
-/* Reads entry `idx` of the relocation section at byte `pos` of `bytes`. */
-static inline ECRelocEntry ec_read_reloc_entry(const uint8_t *bytes, size_t pos, uint32_t idx)
+/* Reads entry `idx` of the relocation section that starts at `bytes`. */
+static inline ECRelocEntry ec_read_reloc_entry(const uint8_t *bytes, uint32_t idx)
 {
+    const size_t pos = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + (size_t)EC_RELOC_ENTRY_FIELDS * idx);
     ECRelocEntry fields;
-    pos += EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + (size_t)EC_RELOC_ENTRY_FIELDS * idx);
     EC_RELOC_ENTRY_FIELD_LIST(EC_READ_MEMBER_)
     return fields;
 }
 
-/* Reads entry `idx` of the debug section at byte `pos` of `bytes`. */
-static inline ECDebugEntry ec_read_debug_entry(const uint8_t *bytes, size_t pos, uint32_t idx)
-{
-    ECDebugEntry fields;
-    pos += EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + (size_t)EC_DEBUG_ENTRY_FIELDS * idx);
-    EC_DEBUG_ENTRY_FIELD_LIST(EC_READ_MEMBER_)
-    return fields;
-}
 #undef EC_READ_MEMBER_
 
 #ifdef __cplusplus

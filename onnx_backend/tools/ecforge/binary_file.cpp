@@ -240,9 +240,9 @@ uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size)
         if (size < EC_FILE_HEADER_SIZE) {
             return 0;
         }
-        program = field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
-        if (program < EC_FILE_HEADER_SIZE || field(EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX)) > program ||
-            field(EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)) > program) {
+        ECFileHeader const header = ec_read_header(bytes);
+        program = header.program_offset;
+        if (program < EC_FILE_HEADER_SIZE || header.reloc_offset > program || header.debug_offset > program) {
             return 0;
         }
     } else if (magic != ECFORGE_PROGRAM_MAGIC) {

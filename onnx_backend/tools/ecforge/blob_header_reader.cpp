@@ -198,8 +198,8 @@ uint32_t Blob::ProgramWords() const
     // Every field is read only once the image size shows that it lies inside the image.
     auto const field = [this](std::size_t at) { return ec_read_field(image.data(), at); };
     bool const has_header =
-        image.size() >= EC_FILE_HEADER_SIZE && field(EC_FIELD_POS(EC_FILE_MAGIC_IDX)) == ECFORGE_BINARY_MAGIC;
-    std::size_t const section = has_header ? field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) : 0;
+        image.size() >= EC_FILE_HEADER_SIZE && ec_read_header(image.data()).magic == ECFORGE_BINARY_MAGIC;
+    std::size_t const section = has_header ? ec_read_header(image.data()).program_offset : 0;
     if (section + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > image.size()) {
         return 0;
     }

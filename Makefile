@@ -73,7 +73,7 @@ fuzz:
 valgrind:
 	@bash scripts/bootstrap valgrind
 	cmake -S . -B build/fz -G Ninja -DCMAKE_BUILD_TYPE=Debug
-	cmake --build build/fz --parallel 2 --target valgrind_face_detection valgrind_keyword_spotting ecforge_cli
+	cmake --build build/fz --parallel 2 --target valgrind_networks ecforge_cli
 	fuzz/run_valgrind.sh build/fz
 
 # Performance benchmarks, optimised build; not part of `make check`. Each benchmark runs at three

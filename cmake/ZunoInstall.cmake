@@ -9,7 +9,7 @@ set(ZUNO_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZunoToolchain)
 set(ZUNO_INSTALL_DEVICEDIR ${CMAKE_INSTALL_DATADIR}/zuno/device)
 
 set(ZUNO_INSTALLED_LIBRARIES
-  fatal_report strkit error_core textscan atomic_output ec_format zuno_fmt ecforge
+  fatal_report strkit error_core textscan atomic_output ec_format ec_file_writer zuno_fmt ecforge
   ecscribe_api ecscribe
   ll_zuno_bits ll_zuno_binding ll_zuno ll_zuno_crypt zuno_trace_platform)
 foreach(target IN LISTS ZUNO_INSTALLED_LIBRARIES)
@@ -40,6 +40,7 @@ file(GLOB _zuno_public_headers ${_ecforge_dir}/*.h ${_ll_zuno_dir}/driver/ll_zun
 install(FILES ${_zuno_public_headers}
               ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecscribe/api/ecscribe.h
               ${_ll_zuno_dir}/ec_format/ec.h ${_ll_zuno_dir}/ec_format/ec_blob_names.h
+              ${_ll_zuno_dir}/ec_format/ec_file_writer.h
         DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
 
 # Device sources: the modules of device_modules.cmake, which a firmware project includes from there,

@@ -14,13 +14,6 @@
 
 namespace {
 
-uint32_t Field(uint8_t const* image, std::size_t byte_offset)
-{
-    ECFileEntry value;
-    std::memcpy(&value, image + byte_offset, sizeof(value));
-    return value;
-}
-
 // The loader trusts the image to hold what its header announces (it gets no image size), so
 // only such images are fed to it: the header, every section start, and the program section
 // with all its words must lie inside the bytes.
@@ -29,9 +22,9 @@ bool HoldsWhatHeaderSays(uint8_t const* image, std::size_t size)
     if (size < EC_FILE_HEADER_SIZE) {
         return false;
     }
-    uint64_t const reloc_offset = Field(image, EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX));
-    uint64_t const debug_offset = Field(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX));
-    uint64_t const program_offset = Field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
+    uint64_t const reloc_offset = ec_read_field(image, EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX));
+    uint64_t const debug_offset = ec_read_field(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX));
+    uint64_t const program_offset = ec_read_field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
     if (reloc_offset > size || debug_offset > size || program_offset > size) {
         return false;
     }
@@ -41,14 +34,14 @@ bool HoldsWhatHeaderSays(uint8_t const* image, std::size_t size)
     if (program_offset + EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX + 1) > size) {
         return false;
     }
-    if (Field(image, program_offset + EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
+    if (ec_read_field(image, program_offset + EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
         return true;
     }
     if (program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > size) {
         return false;
     }
     uint64_t const words =
-        Field(image, program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX)) & EC_PROGRAM_SIZE_MASK;
+        ec_read_field(image, program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX)) & EC_PROGRAM_SIZE_MASK;
     return program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + words) <= size;
 }
 
@@ -141,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         unsigned given = room;
         bool const copied = ec_copy_program(image, program->words, (shape & 32u) ? nullptr : &given);
         if (copied) {
-            uint8_t const* const section = image + Field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
+            uint8_t const* const section =
+                image + ec_read_field(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
             ZUNO_FUZZ_CHECK(program->words[EC_PROGRAM_MAGIC_IDX] == ECFORGE_PROGRAM_MAGIC);
             ZUNO_FUZZ_CHECK(program->words[EC_PROGRAM_SIZE_IDX] + EC_PROGRAM_WORDS_IDX == needed);
             ZUNO_FUZZ_CHECK(std::memcmp(program->words + EC_PROGRAM_WORDS_IDX,

@@ -25,7 +25,8 @@ fi
 source_dir=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(binary_file asm_text decode blob_loader roundtrip recorder c_array blob_header c_source)
+  # Every target of the build, as fuzz/CMakeLists.txt wrote them, one a line.
+  mapfile -t targets < "$build_dir/fuzz/fuzz_targets.txt"
 fi
 
 summary=()

@@ -35,7 +35,9 @@ run() {
   fi
 }
 
-for net in face_detection keyword_spotting; do
+# The example networks that the build recorded, one a line, as its CMake configuration wrote them.
+mapfile -t networks < "$build_dir/example_networks.txt"
+for net in "${networks[@]}"; do
   mkdir -p "$work/$net"
   # The dynamically linked twin of the static trace program: same sources, same libraries.
   run "trace program $net" "$work/$net" 0 "$build_dir/fuzz/valgrind_$net"

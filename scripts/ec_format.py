@@ -5,11 +5,23 @@ import re
 
 EC_H = pathlib.Path(__file__).resolve().parent.parent / "Npu" / "ll_zuno" / "ec_format" / "ec.h"
 _CONSTANT = re.compile(r"^#define\s+(EC\w+)\s+(0x[0-9A-Fa-f]+|[0-9]+)u\b", re.MULTILINE)
+# A field list: "#define <list>(X)" and its continued lines of "X(<index name>, <member name>)", in file order.
+_FIELD_LIST = re.compile(r"^#define\s+(EC\w+_FIELD_LIST)\(X\)((?:[^\n]*\\\n)*[^\n]*)", re.MULTILINE)
+_FIELD = re.compile(r"X\((\w+),")
+# The enum of a list's indexes, ended by the name of the field count.
+_FIELD_COUNT = re.compile(r"enum\s*\{\s*(EC\w+_FIELD_LIST)\(\w+\)\s+(\w+)\s*\}")
 
 
 def load(path=EC_H):
-    """Returns {macro name: value} of the numeric constants of ec.h (magic numbers, positions, sizes)."""
-    return {name: int(value, 0) for name, value in _CONSTANT.findall(pathlib.Path(path).read_text())}
+    """Returns {name: value} of the numeric constants of ec.h (magic numbers, field indexes and counts, sizes)."""
+    text = pathlib.Path(path).read_text()
+    layout = {name: int(value, 0) for name, value in _CONSTANT.findall(text)}
+    lists = {name: _FIELD.findall(body) for name, body in _FIELD_LIST.findall(text)}
+    for fields in lists.values():
+        layout.update((field, index) for index, field in enumerate(fields))
+    for name, count in _FIELD_COUNT.findall(text):
+        layout[count] = len(lists[name])
+    return layout
 
 
 def program_section_start(fields, layout):

@@ -23,8 +23,8 @@
 
 /* The text of a name after macro expansion: EC_BLOB_NAME_TEXT(EC_BLOB_NETWORK_INIT()) is the prefix of
  * every network init function. */
-#define EC_BLOB_NAME_TEXT_(name) #name
-#define EC_BLOB_NAME_TEXT(name)  EC_BLOB_NAME_TEXT_(name)
+#define EC_BLOB_NAME_TEXT_(name)      #name
+#define EC_BLOB_NAME_TEXT(name)       EC_BLOB_NAME_TEXT_(name)
 #define EC_BLOB_NETWORK_INIT_PREFIX   EC_BLOB_NAME_TEXT(EC_BLOB_NETWORK_INIT())
 #define EC_BLOB_INFERENCE_INIT_PREFIX EC_BLOB_NAME_TEXT(EC_BLOB_INFERENCE_INIT())
 

@@ -6,30 +6,16 @@
 #include <stdio.h>
 #include <string.h>
 
-/* One relocation entry as read from a table. */
-typedef struct {
-    uint32_t name_offset;
-    uint32_t num_values;
-    uint32_t array_offset;
-} RelocEntry;
-
 /* Byte range [start, end) of the relocation section inside an image. */
 typedef struct {
     uint32_t start;
     uint32_t end;
 } SectionBounds;
 
-static uint32_t read_field(const uint8_t *file_ptr, uint32_t byte_offset)
-{
-    ECFileEntry value;
-    memcpy(&value, file_ptr + byte_offset, sizeof(value));
-    return value;
-}
-
 /* Reads field idx of the file header. */
 static uint32_t header_field(const uint8_t *file_ptr, uint32_t idx)
 {
-    return read_field(file_ptr, EC_FIELD_POS(idx));
+    return ec_read_field(file_ptr, EC_FIELD_POS(idx));
 }
 
 static bool check_file_magic(const uint8_t *file_ptr)
@@ -47,19 +33,9 @@ static uint64_t entries_end(uint32_t num_relocs)
     return EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + (uint64_t)EC_RELOC_ENTRY_FIELDS * num_relocs);
 }
 
-/* Reads entry idx of a table given by its bytes, which need no particular alignment. */
-static RelocEntry read_entry_bytes(const uint8_t *table_bytes, uint32_t idx)
+static ECRelocEntry read_entry(const ECFileEntry *table, uint32_t idx)
 {
-    uint32_t triple = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * idx);
-    RelocEntry entry = {read_field(table_bytes, triple + EC_FIELD_POS(EC_RELOC_NAME_FIELD)),
-                        read_field(table_bytes, triple + EC_FIELD_POS(EC_RELOC_NUM_VALUES_FIELD)),
-                        read_field(table_bytes, triple + EC_FIELD_POS(EC_RELOC_ARRAY_FIELD))};
-    return entry;
-}
-
-static RelocEntry read_entry(const ECFileEntry *table, uint32_t idx)
-{
-    return read_entry_bytes((const uint8_t *)table, idx);
+    return ec_read_reloc_entry((const uint8_t *)table, idx);
 }
 
 static void print_invalid_offset(uint32_t offset)
@@ -98,14 +74,14 @@ static bool has_terminator(const uint8_t *name, uint32_t size)
 static bool check_reloc_table_contents(const uint8_t *table_bytes, uint32_t table_size)
 {
     if (table_size < EC_FILE_ENTRY_SIZE ||
-        entries_end(read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX))) > table_size) {
+        entries_end(ec_read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX))) > table_size) {
         printf("Error: Relocation table of Epoch Controller binary is invalid\n");
         return false;
     }
-    uint32_t num_relocs = read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX));
+    uint32_t num_relocs = ec_read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX));
     uint64_t first_free = entries_end(num_relocs);
     for (uint32_t k = 0; k < num_relocs; ++k) {
-        RelocEntry entry = read_entry_bytes(table_bytes, k);
+        ECRelocEntry entry = ec_read_reloc_entry(table_bytes, k);
         if (entry.array_offset % EC_FILE_ENTRY_SIZE != 0 || entry.array_offset < first_free ||
             entry.array_offset + (uint64_t)entry.num_values * EC_FILE_ENTRY_SIZE > table_size) {
             print_invalid_offset(entry.array_offset);
@@ -131,11 +107,11 @@ bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *pr
         return false;
     }
     const uint8_t *section = file_ptr + program_offset;
-    if (read_field(section, EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
+    if (ec_read_field(section, EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
         printf("Error: Invalid magic number of Epoch Controller program\n");
         return false;
     }
-    uint32_t size_word = read_field(section, EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
+    uint32_t size_word = ec_read_field(section, EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
     /* The needed count (size word + 2) must itself be a word count the caller can be given. */
     if (size_word > UINT32_MAX - EC_PROGRAM_WORDS_IDX) {
         printf("Error: Size %lu of the Epoch Controller program in binary file is invalid\n",
@@ -250,7 +226,7 @@ const char *ec_get_reloc_id(const ECFileEntry *reloc_table_ptr, unsigned int idx
     if (reloc_table_ptr == NULL || idx >= reloc_table_ptr[EC_RELOC_COUNT_IDX]) {
         return NULL;
     }
-    RelocEntry entry = read_entry(reloc_table_ptr, idx);
+    ECRelocEntry entry = read_entry(reloc_table_ptr, idx);
     if (entry.name_offset < entries_end(reloc_table_ptr[EC_RELOC_COUNT_IDX])) {
         return NULL;
     }
@@ -279,7 +255,7 @@ static bool check_reloc_arguments(const ECFileEntry *reloc_table_ptr, const ECIn
 /* Moves the words of one entry from *prev_base to base. Every word offset is checked against the
  * program's size word before the first word changes, so a damaged entry leaves the program as it
  * was. Offsets are distinct words of the program, so an entry cannot list more than it holds. */
-static bool apply_entry(const ECFileEntry *table, ECInstr *program, RelocEntry entry, ECAddr base,
+static bool apply_entry(const ECFileEntry *table, ECInstr *program, ECRelocEntry entry, ECAddr base,
                         ECAddr *prev_base)
 {
     if (entry.array_offset % EC_FILE_ENTRY_SIZE != 0 ||
@@ -341,7 +317,7 @@ bool ec_reloc_by_id(const ECFileEntry *reloc_table_ptr, ECInstr *program, const 
     }
     uint32_t num_relocs = reloc_table_ptr[EC_RELOC_COUNT_IDX];
     for (uint32_t k = 0; k < num_relocs; ++k) {
-        RelocEntry entry = read_entry(reloc_table_ptr, k);
+        ECRelocEntry entry = read_entry(reloc_table_ptr, k);
         if (entry.name_offset < entries_end(num_relocs)) {
             print_invalid_offset(entry.name_offset);
             return false;

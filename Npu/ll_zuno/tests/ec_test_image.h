@@ -1,4 +1,4 @@
-/* Builds EC binary file images by hand for the loader tests, field by field as the writer lays them out. */
+/* Builds EC binary file images for the loader tests through the writer of the host tools. */
 #ifndef EC_TEST_IMAGE_H
 #define EC_TEST_IMAGE_H
 
@@ -25,8 +25,8 @@ typedef struct {
 } EcTestDebug;
 
 /* Writes the image of a program of num_words words with the given relocations and debug entries
- * (none when their count is 0) into image, which holds capacity 64-bit words. Returns the image's
- * size in bytes, or 0 when it does not fit. */
+ * (none when their count is 0, at most 16 of each) into image, which holds capacity 64-bit words.
+ * Returns the image's size in bytes, or 0 when it does not fit. */
 size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *words, uint32_t num_words,
                            const EcTestReloc *relocs, uint32_t num_relocs, const EcTestDebug *debug,
                            uint32_t num_debug);

@@ -93,24 +93,11 @@ void BinaryFile::Pad(unsigned int num)
     pos += num;
 }
 
-namespace {
-
-// Stores `value` at `out` least significant byte first.
-template <class T>
-void StoreLittleEndian(uint8_t* out, T value)
-{
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-    }
-}
-
-}  // namespace
-
 void BinaryFile::Write(uint32_t value)
 {
     using T = uint32_t;
     FATAL_IF((size_t)((pos + sizeof(T)) - content) > size);
-    StoreLittleEndian(pos, value);
+    ec_store_field(pos, 0, value);
     pos += sizeof(T);
 }
 
@@ -128,7 +115,7 @@ void BinaryFile::Write(std::vector<uint32_t> const& values)
     using T = uint32_t;
     FATAL_IF((size_t)((pos + sizeof(T) * values.size()) - content) > size);
     for (uint32_t const value : values) {
-        StoreLittleEndian(pos, value);
+        ec_store_field(pos, 0, value);
         pos += sizeof(T);
     }
 }
@@ -242,13 +229,8 @@ void BinaryFile::WriteC(std::string const& array_name, std::string const& qualif
 
 uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size)
 {
-    auto field = [bytes, size](uint64_t at) {
-        uint32_t value = 0;
-        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE && at + i < size; ++i) {
-            value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-        }
-        return value;
-    };
+    // Every field is read only once the size shows that it lies inside the bytes.
+    auto field = [bytes](uint64_t at) { return ec_read_field(bytes, static_cast<std::size_t>(at)); };
     if (size < EC_FILE_ENTRY_SIZE) {
         return 0;
     }
@@ -258,9 +240,9 @@ uint64_t StatedImageSize(uint8_t const* bytes, std::size_t size)
         if (size < EC_FILE_HEADER_SIZE) {
             return 0;
         }
-        program = field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX));
-        if (program < EC_FILE_HEADER_SIZE || field(EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX)) > program ||
-            field(EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)) > program) {
+        ECFileHeader const header = ec_read_header(bytes);
+        program = header.program_offset;
+        if (program < EC_FILE_HEADER_SIZE || header.reloc_offset > program || header.debug_offset > program) {
             return 0;
         }
     } else if (magic != ECFORGE_PROGRAM_MAGIC) {

@@ -14,46 +14,29 @@
 
 #include "binary.h"
 #include "binary_file.h"
+#include "ec_file_writer.h"
 #include "error_core.h"
 #include "fatal_report.h"
+#include "file_forms.h"
 #include "strkit.h"
 
 namespace EpochController {
 
 namespace {
 
-// Stores the 32-bit field `value` little-endian at byte `j` of `section` and returns the next byte.
-std::size_t PutField(std::vector<uint8_t>& section, std::size_t j, ::ECFileEntry value)
-{
-    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-        section[j + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-    return j + EC_FILE_ENTRY_SIZE;
-}
-
-// Stores `text` and its terminating zero byte at byte `j` and returns the next byte.
-std::size_t PutString(std::vector<uint8_t>& section, std::size_t j, std::string const& text)
-{
-    for (char const c : text) {
-        section[j++] = static_cast<uint8_t>(c);
-    }
-    section[j++] = 0;
-    return j;
-}
-
 // Appends zero bytes up to the section alignment.
 void PadSection(std::vector<uint8_t>& section)
 {
-    std::size_t const rest = section.size() % EC_FILE_SECTION_ALIGN;
-    if (rest != 0) {
-        section.resize(section.size() + EC_FILE_SECTION_ALIGN - rest, 0);
-    }
+    section.resize(ec_padded_section_size(section.size()), 0);
 }
 
-bool EndsWith(std::string const& text, std::string const& suffix)
+// Appends the program section: its head, then the words.
+void WriteProgramSection(BinaryFile& file, std::vector<uint32_t> const& program)
 {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    std::vector<uint8_t> head(EC_FIELD_POS(EC_PROGRAM_WORDS_IDX));
+    ec_write_program_head(head.data(), static_cast<::ECFileEntry>(program.size()));
+    file.Write(head);
+    file.Write(program);
 }
 
 // Prints the notice that a header was asked to be left out but has to stay.
@@ -89,90 +72,52 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
 
     if (remove_header && !has_relocs && !has_debug) {
         BinaryFile file(EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
-        file.Write(ECFORGE_PROGRAM_MAGIC);
-        file.Write(num_words);
-        file.Write(program);
+        WriteProgramSection(file, program);
         return file;
     }
 
-    // Relocation section: N, the N triples, the offsets arrays, then the names.
+    // Relocation section: N, the N entries, the offsets arrays, then the names.
     std::vector<uint8_t> reloc_section;
     if (has_relocs) {
         FATAL_IF((::ECFileEntry)reloc_table.size() != reloc_table.size());
-        std::size_t const num_ids = reloc_table.size();
-        std::vector<::ECFileEntry> array_starts;
-        std::vector<::ECFileEntry> name_starts;
-        std::size_t next = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + EC_RELOC_ENTRY_FIELDS * num_ids);
+        std::vector<std::vector<uint32_t>> offsets;
+        std::vector<ECRelocSource> sources;
+        offsets.reserve(reloc_table.size());
         for (auto r = reloc_table.begin(); r != reloc_table.end(); ++r) {
             FATAL_IF((::ECFileEntry)r->second.size() != r->second.size());
-            array_starts.push_back(static_cast<::ECFileEntry>(next));
-            next += EC_FIELD_POS(r->second.size());
+            offsets.emplace_back(r->second.begin(), r->second.end());
+            sources.push_back({r->first.data(), r->first.size(), offsets.back().data(),
+                               static_cast<uint32_t>(offsets.back().size())});
         }
-        for (auto const& entry : reloc_table) {
-            name_starts.push_back(static_cast<::ECFileEntry>(next));
-            next += entry.first.size() + 1;
-        }
-        reloc_section.resize(next, 0);
-
-        std::size_t j =
-            PutField(reloc_section, EC_FIELD_POS(EC_RELOC_COUNT_IDX), static_cast<::ECFileEntry>(num_ids));
-        std::size_t k = 0;
-        for (auto const& entry : reloc_table) {
-            j = PutField(reloc_section, j, name_starts[k]);
-            j = PutField(reloc_section, j, static_cast<::ECFileEntry>(entry.second.size()));
-            j = PutField(reloc_section, j, array_starts[k]);
-            ++k;
-        }
-        for (auto const& entry : reloc_table) {
-            for (uint32_t const offset : entry.second) {
-                j = PutField(reloc_section, j, offset);
-            }
-        }
-        for (auto const& entry : reloc_table) {
-            j = PutString(reloc_section, j, entry.first);
-        }
+        auto const num_ids = static_cast<uint32_t>(sources.size());
+        reloc_section.resize(ec_reloc_section_size(sources.data(), num_ids), 0);
+        std::size_t const j = ec_write_reloc_section(reloc_section.data(), sources.data(), num_ids);
         FATAL_IF(j != reloc_section.size());
         PadSection(reloc_section);
     }
 
-    // Debug section: K, the K pairs (text offset, word offset), then the texts.
+    // Debug section: K, the K entries, then the texts.
     std::vector<uint8_t> debug_section;
     if (has_debug) {
         FATAL_IF((::ECFileEntry)debug_info.size() != debug_info.size());
-        std::size_t const num_entries = debug_info.size();
-        std::size_t next = EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + EC_DEBUG_ENTRY_FIELDS * num_entries);
-        std::vector<::ECFileEntry> text_starts;
+        std::vector<ECDebugSource> sources;
         for (auto const& entry : debug_info) {
-            text_starts.push_back(static_cast<::ECFileEntry>(next));
-            next += entry.second.size() + 1;
+            sources.push_back({entry.second.data(), entry.second.size(), entry.first});
         }
-        debug_section.resize(next, 0);
-
-        std::size_t j = PutField(debug_section, EC_FIELD_POS(EC_DEBUG_COUNT_IDX),
-                                 static_cast<::ECFileEntry>(num_entries));
-        std::size_t i = 0;
-        for (auto const& entry : debug_info) {
-            j = PutField(debug_section, j, text_starts[i++]);
-            j = PutField(debug_section, j, entry.first);
-        }
-        for (auto const& entry : debug_info) {
-            j = PutString(debug_section, j, entry.second);
-        }
+        auto const num_entries = static_cast<uint32_t>(sources.size());
+        debug_section.resize(ec_debug_section_size(sources.data(), num_entries), 0);
+        std::size_t const j = ec_write_debug_section(debug_section.data(), sources.data(), num_entries);
         FATAL_IF(j != debug_section.size());
         PadSection(debug_section);
     }
 
-    ::ECFileEntry const reloc_offset = has_relocs ? static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE) : 0;
-    ::ECFileEntry const debug_offset =
-        has_debug ? static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE + reloc_section.size()) : 0;
-    ::ECFileEntry const program_offset =
-        static_cast<::ECFileEntry>(EC_FILE_HEADER_SIZE + reloc_section.size() + debug_section.size());
-
-    BinaryFile file(program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
-    file.Write(ECFORGE_BINARY_MAGIC);
-    file.Write(reloc_offset);
-    file.Write(debug_offset);
-    file.Write(program_offset);
+    ECFileHeader const header = ec_file_header(reloc_section.size(), debug_section.size());
+    ::ECFileEntry const reloc_offset = header.reloc_offset;
+    ::ECFileEntry const debug_offset = header.debug_offset;
+    BinaryFile file(header.program_offset + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX + std::size_t{num_words}));
+    std::vector<uint8_t> header_bytes(EC_FILE_HEADER_SIZE);
+    ec_write_header(header_bytes.data(), &header);
+    file.Write(header_bytes);
     if (has_relocs) {
         FATAL_IF(file.GetPos() != reloc_offset);
         file.Write(reloc_section);
@@ -181,22 +126,26 @@ BinaryFile Binary::GetBinaryFile(bool remove_header) const
         FATAL_IF(file.GetPos() != debug_offset);
         file.Write(debug_section);
     }
-    // Both sections are padded, so the program section already starts on an 8-byte boundary.
+    // Both sections are padded, so the program section already starts on an aligned boundary; the
+    // report of the check names the alignment.
+    static_assert(EC_FILE_SECTION_ALIGN == 8, "the check below names the section alignment");
     FATAL_IF((file.GetPos() % 8) != 0);
-    file.Write(ECFORGE_PROGRAM_MAGIC);
-    file.Write(num_words);
-    file.Write(program);
+    WriteProgramSection(file, program);
     return file;
 }
 
 void Binary::ToFile(std::string const& file_name, bool remove_header) const
 {
     BinaryFile const file = GetBinaryFile(remove_header);
-    if (file_name.size() > 4 && EndsWith(file_name, ".bin")) {
+    switch (FileFormOf(file_name)) {
+    case FileForm::kRaw:
         file.SaveRaw(file_name);
-    } else if (file_name.size() > 2 && EndsWith(file_name, ".c")) {
-        file.SaveC(file_name, StringUtils::ConvertToId(file_name.substr(0, file_name.size() - 2)));
-    } else {
+        break;
+    case FileForm::kCSource:
+        file.SaveC(file_name, StringUtils::ConvertToId(WithoutExtension(file_name, FileForm::kCSource)));
+        break;
+    case FileForm::kAssembly:
+    case FileForm::kUnknown:
         throw BaseError("Don't know which format to use for dumping binary file to '" + file_name + "' file");
     }
 }
@@ -345,14 +294,7 @@ class RawFileReader {
 
     uint64_t Available() const { return pos < bytes.size() ? bytes.size() - pos : 0; }
 
-    ::ECFileEntry FieldAt(std::size_t at) const
-    {
-        ::ECFileEntry value = 0;
-        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-            value |= static_cast<::ECFileEntry>(bytes[at + i]) << (8 * i);
-        }
-        return value;
-    }
+    ::ECFileEntry FieldAt(std::size_t at) const { return ec_read_field(bytes.data(), at); }
 
     FILE* file;
     uint64_t file_size = 0;  // 0: unknown
@@ -361,6 +303,66 @@ class RawFileReader {
     uint64_t pos = 0;
     uint64_t string_bytes_read = 0;
 };
+
+// What the reader could not read, for each field of the header, of the entries and of the program
+// section's head; the switches cover every field that ec.h lists.
+char const* UnreadableField(ECFileHeaderField field)
+{
+    switch (field) {
+    case EC_FILE_MAGIC_IDX:
+        return "Cannot read from";
+    case EC_FILE_RELOC_OFFSET_IDX:
+        return "Cannot read relocation table offset from";
+    case EC_FILE_DEBUG_OFFSET_IDX:
+        return "Cannot read debug section offset from";
+    case EC_FILE_PROGRAM_OFFSET_IDX:
+        return "Cannot read program section offset from";
+    case EC_FILE_HEADER_FIELDS:
+        break;
+    }
+    return "";
+}
+
+char const* UnreadableField(ECRelocEntryField field)
+{
+    switch (field) {
+    case EC_RELOC_NAME_FIELD:
+        return "Cannot read offset of identifier of relocation";
+    case EC_RELOC_NUM_VALUES_FIELD:
+        return "Cannot read the number of values having relocation";
+    case EC_RELOC_ARRAY_FIELD:
+        return "Cannot read offset of relocation";
+    case EC_RELOC_ENTRY_FIELDS:
+        break;
+    }
+    return "";
+}
+
+char const* UnreadableField(ECDebugEntryField field)
+{
+    switch (field) {
+    case EC_DEBUG_TEXT_FIELD:
+        return "Cannot read offset of string associated with debug information";
+    case EC_DEBUG_WORD_FIELD:
+        return "Cannot read offset of instruction associated with debug information";
+    case EC_DEBUG_ENTRY_FIELDS:
+        break;
+    }
+    return "";
+}
+
+char const* UnreadableField(ECProgramHeadField field)
+{
+    switch (field) {
+    case EC_PROGRAM_MAGIC_IDX:
+        return "Cannot read magic number of Epoch Controller program from";
+    case EC_PROGRAM_SIZE_IDX:
+        return "Cannot read program size from";
+    case EC_PROGRAM_WORDS_IDX:
+        break;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -396,26 +398,18 @@ void Binary::FromFile(std::string const& file_name)
         throw BaseError("Cannot open file '" + file_name + "'");
     }
 
-    ::ECFileEntry magic = 0;
-    if (!file.ReadField(magic)) {
-        fail("Cannot read from");
+    ::ECFileEntry header[EC_FILE_HEADER_FIELDS] = {};
+    for (int idx = 0; idx < EC_FILE_HEADER_FIELDS; ++idx) {
+        if (!file.ReadField(header[idx])) {
+            fail(UnreadableField(static_cast<ECFileHeaderField>(idx)));
+        }
+        if (idx == EC_FILE_MAGIC_IDX && header[idx] != ECFORGE_BINARY_MAGIC) {
+            throw BaseError("Epoch Controller '" + file_name + in_file + " is invalid");
+        }
     }
-    if (magic != ECFORGE_BINARY_MAGIC) {
-        throw BaseError("Epoch Controller '" + file_name + in_file + " is invalid");
-    }
-
-    ::ECFileEntry reloc_offset = 0;
-    ::ECFileEntry debug_offset = 0;
-    ::ECFileEntry program_offset = 0;
-    if (!file.ReadField(reloc_offset)) {
-        fail("Cannot read relocation table offset from");
-    }
-    if (!file.ReadField(debug_offset)) {
-        fail("Cannot read debug section offset from");
-    }
-    if (!file.ReadField(program_offset)) {
-        fail("Cannot read program section offset from");
-    }
+    ::ECFileEntry const reloc_offset = header[EC_FILE_RELOC_OFFSET_IDX];
+    ::ECFileEntry const debug_offset = header[EC_FILE_DEBUG_OFFSET_IDX];
+    ::ECFileEntry const program_offset = header[EC_FILE_PROGRAM_OFFSET_IDX];
     if (program_offset == 0) {
         throw BaseError("Program section offset in '" + file_name + in_file + " is invalid");
     }
@@ -432,18 +426,15 @@ void Binary::FromFile(std::string const& file_name)
         std::size_t constexpr kNoEntry = SIZE_MAX;
         std::size_t bad_name = kNoEntry;
         for (std::size_t i = 0; i < num_ids; ++i) {
-            ::ECFileEntry name_offset = 0;
-            ::ECFileEntry num_offsets = 0;
-            ::ECFileEntry array_offset = 0;
-            if (!file.ReadField(name_offset)) {
-                fail_entry("Cannot read offset of identifier of relocation", i, "from");
+            ::ECFileEntry entry[EC_RELOC_ENTRY_FIELDS] = {};
+            for (int field = 0; field < EC_RELOC_ENTRY_FIELDS; ++field) {
+                if (!file.ReadField(entry[field])) {
+                    fail_entry(UnreadableField(static_cast<ECRelocEntryField>(field)), i, "from");
+                }
             }
-            if (!file.ReadField(num_offsets)) {
-                fail_entry("Cannot read the number of values having relocation", i, "from");
-            }
-            if (!file.ReadField(array_offset)) {
-                fail_entry("Cannot read offset of relocation", i, "from");
-            }
+            ::ECFileEntry const name_offset = entry[EC_RELOC_NAME_FIELD];
+            ::ECFileEntry const num_offsets = entry[EC_RELOC_NUM_VALUES_FIELD];
+            ::ECFileEntry const array_offset = entry[EC_RELOC_ARRAY_FIELD];
             // Every identifier relocates at least one word; an empty set would vanish on the next write.
             if (num_offsets == 0) {
                 fail_entry("Relocation", i, "has no offsets in");
@@ -498,15 +489,13 @@ void Binary::FromFile(std::string const& file_name)
         }
         std::vector<std::pair<::ECFileEntry, ::ECFileEntry>> entries;
         for (std::size_t i = 0; i < num_entries; ++i) {
-            ::ECFileEntry text_offset = 0;
-            ::ECFileEntry word_offset = 0;
-            if (!file.ReadField(text_offset)) {
-                fail_entry("Cannot read offset of string associated with debug information", i, "from");
+            ::ECFileEntry entry[EC_DEBUG_ENTRY_FIELDS] = {};
+            for (int field = 0; field < EC_DEBUG_ENTRY_FIELDS; ++field) {
+                if (!file.ReadField(entry[field])) {
+                    fail_entry(UnreadableField(static_cast<ECDebugEntryField>(field)), i, "from");
+                }
             }
-            if (!file.ReadField(word_offset)) {
-                fail_entry("Cannot read offset of instruction associated with debug information", i, "from");
-            }
-            entries.emplace_back(text_offset, word_offset);
+            entries.emplace_back(entry[EC_DEBUG_TEXT_FIELD], entry[EC_DEBUG_WORD_FIELD]);
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
             std::string text;
@@ -522,17 +511,16 @@ void Binary::FromFile(std::string const& file_name)
     if (!file.Seek(program_offset)) {
         fail("Cannot read program section from");
     }
-    ::ECFileEntry program_magic = 0;
-    if (!file.ReadField(program_magic)) {
-        fail("Cannot read magic number of Epoch Controller program from");
+    ::ECFileEntry head[EC_PROGRAM_WORDS_IDX] = {};
+    for (int idx = 0; idx < EC_PROGRAM_WORDS_IDX; ++idx) {
+        if (!file.ReadField(head[idx])) {
+            fail(UnreadableField(static_cast<ECProgramHeadField>(idx)));
+        }
+        if (idx == EC_PROGRAM_MAGIC_IDX && head[idx] != ECFORGE_PROGRAM_MAGIC) {
+            fail("Invalid magic number of Epoch Controller program in");
+        }
     }
-    if (program_magic != ECFORGE_PROGRAM_MAGIC) {
-        fail("Invalid magic number of Epoch Controller program in");
-    }
-    ::ECFileEntry num_words = 0;
-    if (!file.ReadField(num_words)) {
-        fail("Cannot read program size from");
-    }
+    ::ECFileEntry const num_words = head[EC_PROGRAM_SIZE_IDX];
     std::size_t const words_read = file.ReadFields(num_words, program);
     if (words_read != num_words) {
         fail("Cannot read program word " + std::to_string(words_read) + " from");

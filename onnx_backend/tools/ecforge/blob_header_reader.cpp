@@ -17,6 +17,7 @@
 #include "c_tokenizer.h"
 #include "ec.h"
 #include "error_core.h"
+#include "strkit.h"
 
 namespace EpochController {
 
@@ -28,12 +29,6 @@ std::string const kBaseSymbolSuffix(BlobHeaderNames::kBaseSymbolSuffix);
 std::string const kPrevBasesSuffix(BlobHeaderNames::kPrevBasesSuffix);
 std::string const kNetworkInit(BlobHeaderNames::kNetworkInitPrefix);
 std::string const kInferenceInit(BlobHeaderNames::kInferenceInitPrefix);
-
-bool EndsWith(std::string const& text, std::string const& suffix)
-{
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 bool StartsWith(std::string const& text, std::string const& prefix)
 {
@@ -123,7 +118,7 @@ class BlobCompletion {
     // longest blob name that fits wins); null when none fits.
     Blob* BlobOf(std::string const& name, std::string const& suffix, std::string* symbol)
     {
-        if (!EndsWith(name, suffix)) {
+        if (!StringUtils::EndsWith(name, suffix)) {
             return nullptr;
         }
         std::string_view const stem(name.data(), name.size() - suffix.size());
@@ -175,7 +170,7 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
             continue;
         }
         Blob blob;
-        blob.relocatable = EndsWith(array.name, kRelocSuffix);
+        blob.relocatable = StringUtils::EndsWith(array.name, kRelocSuffix);
         blob.name =
             blob.relocatable ? array.name.substr(0, array.name.size() - kRelocSuffix.size()) : array.name;
         auto const earlier = blob_of_name.find(blob.name);
@@ -203,16 +198,11 @@ BlobHeader::BlobHeader(std::string const& text, std::string const& file_name) : 
 
 uint32_t Blob::ProgramWords() const
 {
-    auto const field = [this](std::size_t at) {
-        uint32_t value = 0;
-        for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE && at + i < image.size(); ++i) {
-            value |= static_cast<uint32_t>(image[at + i]) << (8 * i);
-        }
-        return value;
-    };
+    // Every field is read only once the image size shows that it lies inside the image.
+    auto const field = [this](std::size_t at) { return ec_read_field(image.data(), at); };
     bool const has_header =
-        image.size() >= EC_FILE_HEADER_SIZE && field(EC_FIELD_POS(EC_FILE_MAGIC_IDX)) == ECFORGE_BINARY_MAGIC;
-    std::size_t const section = has_header ? field(EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) : 0;
+        image.size() >= EC_FILE_HEADER_SIZE && ec_read_header(image.data()).magic == ECFORGE_BINARY_MAGIC;
+    std::size_t const section = has_header ? ec_read_header(image.data()).program_offset : 0;
     if (section + EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) > image.size()) {
         return 0;
     }

@@ -286,6 +286,12 @@ bool StringUtils::IsDec(std::string const& text)
     return IsAbsDec(text);
 }
 
+bool StringUtils::EndsWith(std::string const& text, std::string const& suffix)
+{
+    return text.size() > suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool StringUtils::IsId(std::string const& text)
 {
     auto const is_letter = [](char c) {

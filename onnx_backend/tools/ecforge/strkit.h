@@ -54,6 +54,9 @@ class StringUtils {
     static bool IsDec(std::string const& text);
     // Tells whether the text is an identifier: ASCII letters, digits and "_", not starting with a digit.
     static bool IsId(std::string const& text);
+    // Tells whether the text is longer than `suffix` and ends with it, as a file name ends with its
+    // extension.
+    static bool EndsWith(std::string const& text, std::string const& suffix);
 
     // Converters without validation; results wrap modulo 2^64.
     static int64_t GetBin(std::string const& text);

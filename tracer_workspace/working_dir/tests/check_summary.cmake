@@ -1,9 +1,9 @@
-# Runs the blob summary on the golden runs of both example networks and compares it with the
+# Runs the blob summary on the golden runs of the example networks and compares it with the
 # expected text; a directory without a header, or with an incomplete one, is an error with exit status 1.
 #   cmake -DPYTHON=<python3> -DSUMMARY=<ec_blob_summary.py> -DECFORGE=<ecforge tool> -DGOLDEN_DIR=<dir>
-#         -DWORK_DIR=<dir> -P check_summary.cmake
+#         -DWORK_DIR=<dir> "-DNETWORKS=<net;...>" -P check_summary.cmake
 
-foreach(net face_detection keyword_spotting)
+foreach(net IN LISTS NETWORKS)
   execute_process(COMMAND ${PYTHON} ${SUMMARY} --ecforge ${ECFORGE} ${net} ${net} WORKING_DIRECTORY ${GOLDEN_DIR}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)

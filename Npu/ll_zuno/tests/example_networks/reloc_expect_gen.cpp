@@ -18,6 +18,7 @@
 #include "binary.h"
 #include "binary_file.h"
 #include "ec.h"
+#include "ec_file_writer.h"
 #include "ecscribe.h"
 #include "error_core.h"
 
@@ -128,31 +129,19 @@ std::vector<uint8_t> ToBytes(std::vector<uint64_t> const& values)
 
 uint32_t FieldAt(std::vector<uint8_t> const& bytes, std::size_t offset)
 {
-    uint32_t field = 0;
-    for (unsigned i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-        field |= static_cast<uint32_t>(bytes.at(offset + i)) << (8 * i);
-    }
-    return field;
-}
-
-void PutField(std::vector<uint8_t>& bytes, uint32_t field)
-{
-    for (unsigned i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-        bytes.push_back(static_cast<uint8_t>(field >> (8 * i)));
-    }
+    bytes.at(offset + EC_FILE_ENTRY_SIZE - 1);  // throws for a field that the image does not hold
+    return ec_read_field(bytes.data(), offset);
 }
 
 // Reads an image through ecforge's file reader; a header-less program section gets an empty header first.
 Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string const& scratch_file)
 {
-    std::vector<uint8_t> file;
+    uint8_t header_bytes[EC_FILE_HEADER_SIZE] = {};
+    std::size_t const header_size = has_header ? 0 : EC_FILE_HEADER_SIZE;
     if (!has_header) {
-        PutField(file, ECFORGE_BINARY_MAGIC);
-        PutField(file, 0);
-        PutField(file, 0);
-        PutField(file, EC_FILE_HEADER_SIZE);
+        ECFileHeader const header = ec_file_header(0, 0);
+        ec_write_header(header_bytes, &header);
     }
-    file.insert(file.end(), image.begin(), image.end());
     // ecforge reads images from files; the scratch file goes away whether or not it reads.
     struct ScratchFile {
         std::string const& name;
@@ -160,7 +149,8 @@ Binary ReadImage(std::vector<uint8_t> const& image, bool has_header, std::string
     } const scratch{scratch_file};
     {
         std::ofstream out(scratch_file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.write(reinterpret_cast<char const*>(header_bytes), static_cast<std::streamsize>(header_size));
+        out.write(reinterpret_cast<char const*>(image.data()), static_cast<std::streamsize>(image.size()));
         if (!out) {
             throw BaseError("Cannot write file '" + scratch_file + "'");
         }

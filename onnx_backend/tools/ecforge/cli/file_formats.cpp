@@ -16,31 +16,12 @@ namespace EcforgeCli {
 
 namespace {
 
-bool EndsWith(std::string const& text, std::string const& suffix)
-{
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-struct FormName {
-    FileFormat format;
-    char const* name;
-};
-
-constexpr FormName kFormNames[] = {
-    {FileFormat::kAssembly, "s"},
-    {FileFormat::kRaw, "bin"},
-    {FileFormat::kCSource, "c"},
-};
+using FormName = EpochController::FileFormName;
+constexpr auto& kFormNames = EpochController::kFileFormNames;
 
 std::string NameOf(FileFormat format)
 {
-    for (FormName const& form : kFormNames) {
-        if (form.format == format) {
-            return form.name;
-        }
-    }
-    return "";
+    return EpochController::FileFormNameOf(format);
 }
 
 bool IsCKeyword(std::string const& word)
@@ -99,16 +80,7 @@ std::string StemOf(std::string const& input_name)
 
 FileFormat FormatOf(std::string const& file_name)
 {
-    if (EndsWith(file_name, ".bin")) {
-        return FileFormat::kRaw;
-    }
-    if (EndsWith(file_name, ".c")) {
-        return FileFormat::kCSource;
-    }
-    if (EndsWith(file_name, ".s")) {
-        return FileFormat::kAssembly;
-    }
-    return FileFormat::kUnknown;
+    return EpochController::FileFormOf(file_name);
 }
 
 void OutputOptions::Register(CLI::App* sub, std::vector<FileFormat> const& offered, bool required,
@@ -174,9 +146,8 @@ void OutputOptions::WriteImage(std::vector<uint8_t> const& image, std::string co
     }
     std::string name = array_name;
     if (name.empty()) {
-        std::string const stem = path == "-"            ? StemOf(input_name)
-                                 : EndsWith(path, ".c") ? path.substr(0, path.size() - 2)
-                                                        : path;
+        std::string const stem =
+            path == "-" ? StemOf(input_name) : EpochController::WithoutExtension(path, FileFormat::kCSource);
         // The name Binary::ToFile gives a ".c" file, so the tool and the library agree.
         name = StringUtils::ConvertToId(stem);
     }

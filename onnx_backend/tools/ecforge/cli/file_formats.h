@@ -8,14 +8,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "file_forms.h"
+
 namespace EcforgeCli {
 
-enum class FileFormat {
-    kAssembly,  // ".s": EC assembly text
-    kRaw,       // ".bin": raw EC binary file
-    kCSource,   // ".c": EC binary file as a C array
-    kUnknown,
-};
+// The forms and their extensions are the library's.
+using FileFormat = EpochController::FileForm;
 
 // Returns the format that the extension of `file_name` names (case-sensitive, as the binary
 // writer decides between ".bin" and ".c").

@@ -22,6 +22,7 @@
 #include "file_formats.h"
 #include "instructions.h"
 #include "register_notes.h"
+#include "strkit.h"
 
 namespace EcforgeCli {
 
@@ -32,17 +33,7 @@ using EpochController::Program;
 
 uint32_t FieldAt(char const* bytes)
 {
-    uint32_t value = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
-    }
-    return value;
-}
-
-bool EndsWith(std::string const& text, std::string const& suffix)
-{
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return ec_read_field(reinterpret_cast<uint8_t const*>(bytes), 0);
 }
 
 // Reads a header-less image: the program section alone (magic, word count, words).
@@ -283,7 +274,7 @@ InputForm DetectForm(std::string const& content, std::string const& path)
     case FileFormat::kUnknown:
         break;
     }
-    if (EndsWith(path, ".h")) {
+    if (StringUtils::EndsWith(path, ".h")) {
         return InputForm::kCSource;
     }
     return text ? InputForm::kAssembly : InputForm::kBinary;

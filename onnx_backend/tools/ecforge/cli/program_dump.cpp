@@ -25,11 +25,7 @@ constexpr std::size_t kWordsWidth = kWordsPerRow * 9;
 
 uint32_t FieldAt(std::vector<uint8_t> const& image, std::size_t at)
 {
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < EC_FILE_ENTRY_SIZE; ++i) {
-        value |= static_cast<uint32_t>(image[at + i]) << (8 * i);
-    }
-    return value;
+    return ec_read_field(image.data(), at);
 }
 
 std::string Count(uint64_t count, char const* what)

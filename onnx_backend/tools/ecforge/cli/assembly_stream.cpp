@@ -29,8 +29,8 @@ namespace {
 std::size_t NoteStart(std::string const& text, std::size_t start, std::size_t end)
 {
     std::size_t first = start;
-    while (first < end && (text[first] == ' ' || text[first] == '\t' || text[first] == '\f' ||
-                           text[first] == '\v')) {
+    while (first < end &&
+           (text[first] == ' ' || text[first] == '\t' || text[first] == '\f' || text[first] == '\v')) {
         ++first;
     }
     if (first + 1 < end && text[first] == ';' && text[first + 1] == ';') {
@@ -100,9 +100,9 @@ bool OpensAsAssembly(std::string const& head)
         ++end;
     }
     // The word must end within `head` to be the whole first word of the text.
-    return end < head.size() &&
-           EpochController::InstrBase::MnemonicToOpcode(head.substr(first, std::min<std::size_t>(end - first, 64))) !=
-               EpochController::InstrBase::OP_NONE;
+    return end < head.size() && EpochController::InstrBase::MnemonicToOpcode(
+                                    head.substr(first, std::min<std::size_t>(end - first, 64))) !=
+                                    EpochController::InstrBase::OP_NONE;
 }
 
 std::string RegularFileHead(std::string const& path)

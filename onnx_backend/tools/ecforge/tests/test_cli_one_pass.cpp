@@ -24,17 +24,16 @@ using ::testing::HasSubstr;
 
 // A program with every kind of entry a listing shows: joined comments, a label, relocatable and
 // absolute values, field writes, a poll and a comment at the end.
-constexpr char kProgram[] =
-    ";; first comment\n"
-    ";; second comment\n"
-    "label 1\n"
-    "write 3 12 0x10\n"
-    "write 3 13 SRAM_NET(0x40)\n"
-    ";; between\n"
-    "writefield 4 2 [4:7] 0x9\n"
-    "poll 5 0 [0] 0x1 100\n"
-    "write 7 1 mpool_2(0x8)\n"
-    ";; at the end\n";
+constexpr char kProgram[] = ";; first comment\n"
+                            ";; second comment\n"
+                            "label 1\n"
+                            "write 3 12 0x10\n"
+                            "write 3 13 SRAM_NET(0x40)\n"
+                            ";; between\n"
+                            "writefield 4 2 [4:7] 0x9\n"
+                            "poll 5 0 [0] 0x1 100\n"
+                            "write 7 1 mpool_2(0x8)\n"
+                            ";; at the end\n";
 
 Binary Encoded(std::string const& text)
 {
@@ -97,8 +96,9 @@ TEST_F(CliOnePassTest, ADamagedImageFailsWithTheErrorOfTheWholeProgramAndWritesN
         }
         ASSERT_NE(expected, "");
         for (std::string const command :
-             {"ecforge disasm d.bin -o out.s", "ecforge disasm - -o out.s < d.bin", "ecforge convert d.bin -o out.c",
-              "ecforge convert d.bin -o out.s", "ecforge run d.bin", "ecforge check d.bin"}) {
+             {"ecforge disasm d.bin -o out.s", "ecforge disasm - -o out.s < d.bin",
+              "ecforge convert d.bin -o out.c", "ecforge convert d.bin -o out.s", "ecforge run d.bin",
+              "ecforge check d.bin"}) {
             SCOPED_TRACE(command);
             ToolOutcome const outcome = Sh(command);
             EXPECT_NE(outcome.exit_code, 0);
@@ -130,7 +130,8 @@ std::string LargeText(std::string const& bad_line)
             text += "write " + std::to_string(i % 32) + " 7 0x" + std::to_string(i) + "  ; a note" + ending;
             break;
         case 3:
-            text += "write 2 " + std::to_string(i % 1000) + " SRAM_NET(0x" + std::to_string(i % 4096) + ")" + ending;
+            text += "write 2 " + std::to_string(i % 1000) + " SRAM_NET(0x" + std::to_string(i % 4096) + ")" +
+                    ending;
             break;
         default:
             text += "writefield 4 2 [4:7] 0x9" + std::string(ending);
@@ -158,7 +159,7 @@ TEST_F(CliOnePassTest, AssemblyReadInPartsEncodesAsTheWholeText)
 TEST_F(CliOnePassTest, AnErrorInALaterPartIsPlacedAsInTheWholeText)
 {
     for (std::string const& bad : {std::string("write 3 12 0x1G\n"), std::string("frobnicate 1\r\n"),
-                                  std::string("write 1 2 3\0 x\n", 15)}) {
+                                   std::string("write 1 2 3\0 x\n", 15)}) {
         WriteText(shell.File("bad.s"), LargeText(bad));
         ToolOutcome const parts = Sh("rm -f a.bin && ecforge asm bad.s -o a.bin");
         ToolOutcome const whole = Sh("ecforge convert bad.s -o c.bin");

@@ -5,8 +5,8 @@ A recorded program of --entries entries (3 million by default: comments, labels,
 and field writes, polls) is written as an EC binary file by the bench program recorded_image, listed
 as assembly by `ecforge disasm`, and a file of as many `write <unit> <reg> 0x<imm>` lines is
 written beside it. Each command then runs under /usr/bin/time, and its maximum resident set size is
-printed as a ratio to the size of its input: the binary for disasm, convert (to C), run and check,
-the text for asm."""
+printed as a ratio to the size of its input: the binary for disasm, convert (to C), run, check,
+annotate, dump and size, the text for asm."""
 
 import argparse
 import pathlib
@@ -66,6 +66,9 @@ def main():
         ("convert to C", ["convert", binary.name, "-o", "recorded.c"], (0,)),
         ("run", ["run", binary.name] + base_options, (0,)),
         ("check", ["check", binary.name], (0, 1)),
+        ("annotate", ["annotate", binary.name, "-o", "annotated.s"], (0,)),
+        ("dump", ["dump", binary.name], (0,)),
+        ("size", ["size", binary.name], (0,)),
     ]:
         report(f"ecforge {what}", peak_kib([ecforge] + command, work, accepted), binary_bytes, "binary",
                args.binary_target)

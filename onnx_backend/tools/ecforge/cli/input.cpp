@@ -289,9 +289,6 @@ InputForm DetectForm(std::string const& content, std::string const& path)
     return text ? InputForm::kAssembly : InputForm::kBinary;
 }
 
-namespace {
-
-// Tells whether `path` is a regular file that starts with the magic of an EC binary file with header.
 bool IsBinaryFileWithHeader(std::string const& path)
 {
     if (!IsRegularFile(path)) {
@@ -309,6 +306,8 @@ bool IsBinaryFileWithHeader(std::string const& path)
     ::close(fd);
     return got == static_cast<ssize_t>(sizeof(magic)) && FieldAt(magic) == ECFORGE_BINARY_MAGIC;
 }
+
+namespace {
 
 // Returns the bytes of the regular file `path`, with the messages of ReadWholeFile.
 std::vector<uint8_t> ReadRegularFile(std::string const& path)
@@ -471,6 +470,15 @@ EpochController::Program Input::TakeProgram()
 {
     GetProgram();
     return std::move(source->program);
+}
+
+std::size_t Input::GetImageSize()
+{
+    struct stat info {};
+    if (image_unread && ::stat(path.c_str(), &info) == 0) {
+        return static_cast<std::size_t>(info.st_size);
+    }
+    return GetImage().size();
 }
 
 void Input::CheckProgram()

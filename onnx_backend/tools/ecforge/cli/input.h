@@ -31,6 +31,10 @@ std::string DisplayName(std::string const& path);
 // system's reason.
 std::string ReadWholeFile(std::string const& path);
 
+// Tells whether `path` is a regular file that starts with the magic of an EC binary file with a header,
+// which an Input reads only when its bytes are asked for.
+bool IsBinaryFileWithHeader(std::string const& path);
+
 // Returns the form of `content` read from `path`: binary by its magic, assembly or C by its first
 // token, else by the extension of `path`.
 InputForm DetectForm(std::string const& content, std::string const& path);
@@ -57,6 +61,8 @@ class Input {
 
     // Returns the EC binary image: as read, or assembled with its file header.
     std::vector<uint8_t> const& GetImage();
+    // Returns the size of GetImage in bytes; an image not read yet is not read for it.
+    std::size_t GetImageSize();
     // Returns the image decoded, or the program assembled.
     EpochController::Binary const& GetBinary();
     // Returns the program, decoded or as read.

@@ -63,7 +63,7 @@ ProgramSize Measure(Input& input)
         size.relocations.push_back(std::move(relocation));
     }
     size.relocatable = !size.relocations.empty();
-    size.flash_bytes = ArrayBytes(input.GetImage().size());
+    size.flash_bytes = ArrayBytes(input.GetImageSize());
     if (size.relocatable) {
         size.runtime_copy_bytes = EpochController::RuntimeArrayElements(size.words) * sizeof(uint64_t);
     }
@@ -105,9 +105,14 @@ void Declared(ProgramSize& size, EpochController::Blob const& blob)
 
 std::vector<ProgramSize> SizesOf(std::string const& path, std::string const& blob)
 {
+    std::vector<ProgramSize> sizes;
+    if (IsBinaryFileWithHeader(path)) {
+        Input input(path, blob);
+        sizes.push_back(Measure(input));
+        return sizes;
+    }
     std::string content = ReadWholeFile(path);
     std::string const name = DisplayName(path);
-    std::vector<ProgramSize> sizes;
     if (DetectForm(content, path) != InputForm::kCSource) {
         Input input(path, blob, std::move(content));
         sizes.push_back(Measure(input));

@@ -82,7 +82,7 @@ valgrind:
 bench:
 	@bash scripts/bootstrap bench
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUNO_BUILD_BENCH=ON -DZUNO_BUILD_TESTS=OFF
-	cmake --build build/bench --parallel 2 --target zuno_benches large_network
+	cmake --build build/bench --parallel 2 --target zuno_benches recorded_image large_network
 	build/bench/bench/optimize_bench
 	build/bench/bench/conversion_bench
 	build/bench/bench/loader_bench
@@ -100,6 +100,9 @@ bench:
 	  --run-dir build/bench/tracer_workspace/working_dir/run/large_network
 	python3 scripts/cpu_ratio_bench.py asm --ecforge build/bench/onnx_backend/tools/ecforge/cli/ecforge \
 	  --work build/bench/asm_ratio --lines 1000000
+	# Peak memory of ecforge on a recorded program of 3 million entries, as a ratio to its input.
+	python3 scripts/ecforge_memory_bench.py --ecforge build/bench/onnx_backend/tools/ecforge/cli/ecforge \
+	  --generator build/bench/bench/recorded_image --work build/bench/ecforge_memory
 
 clean:
 	rm -rf build

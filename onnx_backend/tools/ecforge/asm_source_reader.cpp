@@ -48,6 +48,32 @@ long AsmSource::LineOf(uint32_t word_offset) const
     return static_cast<long>(found->second);
 }
 
+std::unique_ptr<InstrBase> ReadAsmLine(std::string const& line, std::string const& file_name,
+                                       unsigned line_number)
+{
+    // A NUL byte is no text, as for the library's file reader.
+    std::size_t const nul = line.find('\0');
+    if (nul != std::string::npos) {
+        BaseError error("Unexpected NUL character");
+        error.ResetPos(line, static_cast<unsigned>(nul));
+        error.SetLine(file_name, line_number);
+        throw error;
+    }
+    SimpleTextParser parser(line);
+    std::unique_ptr<InstrBase> instr;
+    try {
+        instr.reset(InstrBase::FromAsm(parser));
+        if (!instr) {
+            parser.ThrowError("Cannot decode instruction");
+        }
+    } catch (BaseError& error) {
+        PointAtCulprit(error, parser, line);
+        error.SetLine(file_name, line_number);
+        throw;
+    }
+    return instr;
+}
+
 AsmSource ReadAsmSource(std::string const& text, std::string const& file_name)
 {
     AsmSource source;
@@ -67,26 +93,7 @@ AsmSource ReadAsmSource(std::string const& text, std::string const& file_name)
         if (line.find_first_not_of(StringUtils::kWhitespace) == std::string::npos) {
             continue;
         }
-        // A NUL byte is no text, as for the library's file reader.
-        std::size_t const nul = line.find('\0');
-        if (nul != std::string::npos) {
-            BaseError error("Unexpected NUL character");
-            error.ResetPos(line, static_cast<unsigned>(nul));
-            error.SetLine(file_name, line_number);
-            throw error;
-        }
-        SimpleTextParser parser(line);
-        std::unique_ptr<InstrBase> instr;
-        try {
-            instr.reset(InstrBase::FromAsm(parser));
-            if (!instr) {
-                parser.ThrowError("Cannot decode instruction");
-            }
-        } catch (BaseError& error) {
-            PointAtCulprit(error, parser, line);
-            error.SetLine(file_name, line_number);
-            throw;
-        }
+        std::unique_ptr<InstrBase> instr = ReadAsmLine(line, file_name, line_number);
         if (!instr->IsDebugInfo()) {
             source.lines.emplace_back(offset, line_number);
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,5 +27,10 @@ struct AsmSource {
 // the operand errors of the instruction readers included, is a BaseError that carries `file_name`,
 // the line and the column.
 AsmSource ReadAsmSource(std::string const& text, std::string const& file_name);
+
+// Reads the significant line `line` (not blank, trailing whitespace removed), the zero-based line
+// `line_number` of `file_name`, into its entry as ReadAsmSource does, with the same errors.
+std::unique_ptr<InstrBase> ReadAsmLine(std::string const& line, std::string const& file_name,
+                                       unsigned line_number);
 
 }  // namespace EpochController

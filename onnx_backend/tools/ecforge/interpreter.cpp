@@ -329,6 +329,22 @@ RunResult Interpreter::Run(Program const& program) const
     return result;
 }
 
+RunResult Interpreter::Run(std::function<void(InstrVisitor const&)> const& walk) const
+{
+    RunResult result;
+    Execution run(bases, keep_events, result);
+    walk([&run](InstrBase const& instr, unsigned offset) {
+        try {
+            return run.Execute(instr, offset);
+        } catch (BaseError& error) {
+            error.AddMsg(
+                fmt::format("Cannot execute the instruction at word offset {}: {}", offset, instr.ToAsm()));
+            throw;
+        }
+    });
+    return result;
+}
+
 RunResult Interpreter::Run(Binary const& binary) const
 {
     Program program;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -144,6 +145,12 @@ class Interpreter {
     RunResult Run(Program const& program) const;
     // Decodes `binary` and runs it.
     RunResult Run(Binary const& binary) const;
+
+    // Receives each instruction and its word offset; returns false to end the walk there.
+    using InstrVisitor = std::function<bool(InstrBase const& instr, unsigned offset)>;
+    // Runs, as Run(Program) does, the instructions that `walk` hands to the visitor it is given one at
+    // a time, so that a program decoded on the way is never held whole.
+    RunResult Run(std::function<void(InstrVisitor const&)> const& walk) const;
 
   private:
     RelocBases bases;

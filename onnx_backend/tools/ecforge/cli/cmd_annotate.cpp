@@ -1,11 +1,14 @@
 // `ecforge annotate`: a filter that lists an EC program with a note after each instruction naming the
 // registers and fields it touches.
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "block_output.h"
 #include "command.h"
 #include "file_formats.h"
 #include "input.h"
+#include "output_file.h"
 #include "register_notes.h"
 
 namespace EcforgeCli {
@@ -31,7 +34,16 @@ class AnnotateCommand : public Command {
     {
         Input in(input, blob);
         CheckBlobOptionUsed(blob, {&in});
-        WriteTextOutput(output.GetPath(), AnnotatedAsm(in.GetProgram(), offsets));
+        in.CheckProgram();
+        OutputFile file(output.GetPath(), false);
+        BlockOutput text(file);
+        in.ForEachEntry([&](EpochController::InstrBase const& entry, uint32_t offset) {
+            AppendAnnotatedEntry(text.Buffer(), entry, offset, offsets);
+            text.Flow();
+            return true;
+        });
+        text.Flush();
+        file.Commit();
     }
 
   private:

@@ -2,7 +2,10 @@
 // binary file.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "assembly_stream.h"
 #include "binary.h"
 #include "binary_file.h"
 #include "command.h"
@@ -33,7 +36,21 @@ class AsmCommand : public Command {
 
     void Run() override
     {
-        Input in(input, blob);
+        // Assembly is encoded as it is read; a regular file is not even held whole.
+        if (!optimize && OpensAsAssembly(RegularFileHead(input))) {
+            Assemble(
+                [this](EpochController::Binary& binary) { AssembleFile(input, DisplayName(input), binary); });
+            return;
+        }
+        std::string content = ReadWholeFile(input);
+        if (!optimize && DetectForm(content, input) == InputForm::kAssembly) {
+            Assemble([&content, this](EpochController::Binary& binary) {
+                AssemblyEncoder(DisplayName(input), binary).Encode(content, true);
+                content = std::string();
+            });
+            return;
+        }
+        Input in(input, blob, std::move(content));
         CheckBlobOptionUsed(blob, {&in});
         EpochController::Program program = in.TakeProgram();
         if (optimize) {
@@ -46,6 +63,21 @@ class AsmCommand : public Command {
     }
 
   private:
+    // Writes the binary that `encode` fills, line by line from the text: the program is never held as
+    // objects, and the text is gone before the image is laid out.
+    template <class Encode>
+    void Assemble(Encode const& encode) const
+    {
+        std::string const name = DisplayName(input);
+        auto binary = std::make_unique<EpochController::Binary>();
+        encode(*binary);
+        CheckBlobOptionUsedBy(blob, {InputForm::kAssembly});
+        std::vector<uint8_t> const image =
+            no_header ? HeaderlessImage(*binary, name) : binary->GetBinaryFile(false).GetBytes();
+        binary.reset();
+        output.WriteImage(image, name);
+    }
+
     std::string input;
     std::string blob;
     OutputOptions output;

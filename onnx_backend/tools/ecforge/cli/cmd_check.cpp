@@ -1,4 +1,5 @@
 // `ecforge check`: validates an EC program against the register map, one diagnostic per finding.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
 constexpr int kExitTrouble = 2;
+// The report goes to the standard error in blocks of about this size.
+constexpr std::size_t kReportBlockBytes = std::size_t{1} << 16;
 
 std::string CountText(std::size_t count, char const* what)
 {
@@ -57,23 +60,39 @@ class CheckCommand : public Command {
         }
         std::vector<Input> inputs = Input::EveryBlob(input, blob);
         CheckBlobOptionUsed(blob, {&inputs.front()});
+        // Every input decodes before the report starts, which then goes out as it is made.
+        for (Input& in : inputs) {
+            in.CheckProgram();
+        }
         std::string report;
+        auto const flow = [&report](bool all) {
+            if (all || report.size() >= kReportBlockBytes) {
+                std::fwrite(report.data(), 1, report.size(), stderr);
+                report.clear();
+            }
+        };
         std::size_t errors = 0;
         std::size_t warnings = 0;
         for (Input& in : inputs) {
             bool const assembly = in.GetForm() == InputForm::kAssembly;
-            for (Finding const& finding : CheckProgram(in.GetProgram(), windows)) {
-                bool const error = finding.severity == Finding::Severity::kError || werror;
-                (error ? errors : warnings) += 1;
-                std::string const where = assembly
-                                              ? in.Locate(finding.word_offset)
-                                              : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
-                report += fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
-            }
+            ProgramChecker checker(windows);
+            in.ForEachEntry([&](EpochController::InstrBase const& entry, uint32_t offset) {
+                for (Finding const& finding : checker.Check(entry, offset)) {
+                    bool const error = finding.severity == Finding::Severity::kError || werror;
+                    (error ? errors : warnings) += 1;
+                    std::string const where =
+                        assembly ? in.Locate(finding.word_offset)
+                                 : fmt::format("{}: word {}", in.GetName(), finding.word_offset);
+                    report +=
+                        fmt::format("{}: {}: {}\n", where, error ? "error" : "warning", finding.message);
+                }
+                flow(false);
+                return true;
+            });
         }
         // The count closes every run, a clean one too, so that a log shows the check ran.
         report += CountText(errors, "error") + ", " + CountText(warnings, "warning") + "\n";
-        std::fputs(report.c_str(), stderr);
+        flow(true);
         status = errors != 0 ? kExitFindings : kExitClean;
     }
 

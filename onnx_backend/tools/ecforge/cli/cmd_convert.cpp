@@ -1,14 +1,17 @@
 // `ecforge convert`: converts an EC program between assembly, raw binary and C array; a binary image is
 // copied as it was read, after it decoded, or without its file header (--no-header).
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "binary.h"
+#include "block_output.h"
 #include "command.h"
 #include "file_formats.h"
 #include "headerless_image.h"
 #include "input.h"
-#include "program.h"
+#include "listing_text.h"
+#include "output_file.h"
 
 namespace EcforgeCli {
 
@@ -38,19 +41,29 @@ class ConvertCommand : public Command {
         Input in(input, blob);
         CheckBlobOptionUsed(blob, {&in});
         // Decoding checks every instruction, also when the image is copied unchanged.
-        EpochController::Program const& program = in.GetProgram();
+        in.CheckProgram();
         if (output.GetForm() == FileFormat::kAssembly) {
             if (no_header) {
                 throw CLI::ValidationError("--no-header", "an assembly output has no file header to drop");
             }
-            WriteTextOutput(output.GetPath(), program.ToAsm("", false));
+            OutputFile file(output.GetPath(), false);
+            BlockOutput text(file);
+            in.ForEachEntry([&text](EpochController::InstrBase const& entry, uint32_t offset) {
+                AppendListingEntry(text.Buffer(), entry, offset, false);
+                text.Flow();
+                return true;
+            });
+            text.Flush();
+            file.Commit();
             return;
         }
         if (no_header) {
             output.WriteImage(HeaderlessImage(in.GetBinary(), in.GetName()), in.GetName());
             return;
         }
-        // An image is written as read, so that its layout and debug offsets stay exactly as they were.
+        // An image is written as read, so that its layout and debug offsets stay exactly as they were;
+        // the decoded words are no longer needed beside it.
+        in.ReleaseBinary();
         output.WriteImage(in.GetImage(), in.GetName());
     }
 

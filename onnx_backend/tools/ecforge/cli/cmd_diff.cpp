@@ -31,9 +31,11 @@ constexpr std::size_t kShownDifferences = 5;
 
 EpochController::RunResult RunInput(Input& input)
 {
-    EpochController::Program const& program = input.GetProgram();
+    input.CheckProgram();
     try {
-        return EpochController::Interpreter().Run(program);
+        // Each instruction is needed only while it executes; its events are what is compared.
+        return EpochController::Interpreter().Run(
+            [&input](EpochController::Interpreter::InstrVisitor const& visit) { input.ForEachEntry(visit); });
     } catch (BaseError& error) {
         error.AddMsg("Cannot run '" + input.GetName() + "'");
         throw;

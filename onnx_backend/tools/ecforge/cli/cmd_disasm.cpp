@@ -1,11 +1,14 @@
 // `ecforge disasm`: lists an EC program as EC assembly text.
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "block_output.h"
 #include "command.h"
 #include "file_formats.h"
 #include "input.h"
-#include "program.h"
+#include "listing_text.h"
+#include "output_file.h"
 #include "register_notes.h"
 
 namespace EcforgeCli {
@@ -32,8 +35,20 @@ class DisasmCommand : public Command {
     {
         Input in(input, blob);
         CheckBlobOptionUsed(blob, {&in});
-        WriteTextOutput(output.GetPath(),
-                        regs ? AnnotatedAsm(in.GetProgram(), offsets) : in.GetProgram().ToAsm("", offsets));
+        in.CheckProgram();
+        OutputFile file(output.GetPath(), false);
+        BlockOutput text(file);
+        in.ForEachEntry([&](EpochController::InstrBase const& entry, uint32_t offset) {
+            if (regs) {
+                AppendAnnotatedEntry(text.Buffer(), entry, offset, offsets);
+            } else {
+                AppendListingEntry(text.Buffer(), entry, offset, offsets);
+            }
+            text.Flow();
+            return true;
+        });
+        text.Flush();
+        file.Commit();
     }
 
   private:

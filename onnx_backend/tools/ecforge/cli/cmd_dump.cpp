@@ -4,9 +4,11 @@
 #include <string>
 
 #include "binary.h"
+#include "block_output.h"
 #include "command.h"
 #include "file_formats.h"
 #include "input.h"
+#include "output_file.h"
 #include "program_dump.h"
 
 namespace EcforgeCli {
@@ -44,7 +46,13 @@ class DumpCommand : public Command {
         } else if (nibbles) {
             text = binary.ToString("");
         } else {
-            text = ProgramListing(binary);
+            // The listing goes out as it is made: it takes many times the bytes of the program.
+            OutputFile file("-", false);
+            BlockOutput listing(file);
+            AppendProgramListing(binary, listing.Buffer(), [&listing] { listing.Flow(); });
+            listing.Flush();
+            file.Commit();
+            return;
         }
         WriteTextOutput("-", text);
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,13 +133,19 @@ class RunCommand : public Command {
     {
         Input in(input, blob);
         CheckBlobOptionUsed(blob, {&in});
-        EpochController::Program const& program = in.GetProgram();
-        CheckBaseSymbols(program, in.GetName());
+        in.CheckProgram();
+        CheckBaseSymbols(in);
         EpochController::Interpreter interpreter(bases);
         interpreter.KeepEvents(trace || json);
         EpochController::RunResult result;
         try {
-            result = interpreter.Run(program);
+            // The trace notes and the JSON form look back at the program; a plain run needs each
+            // instruction only while it executes.
+            result = trace || json
+                         ? interpreter.Run(in.GetProgram())
+                         : interpreter.Run([&in](EpochController::Interpreter::InstrVisitor const& visit) {
+                               in.ForEachEntry(visit);
+                           });
         } catch (BaseError& error) {
             error.AddMsg("Cannot run '" + in.GetName() + "'");
             throw;
@@ -149,7 +156,7 @@ class RunCommand : public Command {
             output.Commit();
             return;
         }
-        WriteTextOutput("-", (trace ? TraceText(result.events, program, regs) : std::string()) +
+        WriteTextOutput("-", (trace ? TraceText(result.events, in.GetProgram(), regs) : std::string()) +
                                  FinalRegistersText(result.registers, regs));
     }
 
@@ -170,18 +177,28 @@ class RunCommand : public Command {
 
     // A base for a symbol the program does not have is a mistake (a misspelt or miscased name), not
     // a base to ignore: wrong usage, with the symbols there are.
-    void CheckBaseSymbols(EpochController::Program const& program, std::string const& name) const
+    void CheckBaseSymbols(Input& in) const
     {
         if (bases.empty()) {
             return;
         }
-        EpochController::Binary::RelocTable const table = program.ToBinary()->GetRelocTable();
+        // The symbols of the program as it encodes: those its values are relative to.
+        std::set<std::string> table;
+        in.ForEachEntry([&table](EpochController::InstrBase const& entry, uint32_t) {
+            EpochController::Binary encoded;
+            entry.ToBinary(encoded);
+            for (auto const& [symbol, offsets] : encoded.GetRelocTable()) {
+                table.insert(symbol);
+            }
+            return true;
+        });
+        std::string const& name = in.GetName();
         for (auto const& [symbol, address] : bases) {
             if (table.count(symbol) != 0) {
                 continue;
             }
             std::string known;
-            for (auto const& [known_symbol, offsets] : table) {
+            for (std::string const& known_symbol : table) {
                 known += (known.empty() ? "" : ", ") + known_symbol;
             }
             throw CLI::ValidationError("--base",

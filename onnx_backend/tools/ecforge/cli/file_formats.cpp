@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <sstream>
+#include <ostream>
 
 #include "binary_file.h"
+#include "block_output.h"
 #include "error_core.h"
 #include "output_file.h"
 #include "strkit.h"
@@ -167,9 +168,15 @@ void OutputOptions::WriteImage(std::vector<uint8_t> const& image, std::string co
     }
     EpochController::BinaryFile file(image.size());
     file.Write(image);
-    std::ostringstream text;
+    // The text goes out as it is made: a C array takes more than twice the bytes of its image.
+    OutputFile output(path, false);
+    OutputStreamBuffer buffer(output);
+    std::ostream text(&buffer);
+    // A failed write throws the output's own error through the stream.
+    text.exceptions(std::ios::badbit);
     file.SaveC(name, "const", true, true, false, text);
-    WriteTextOutput(path, text.str());
+    text.flush();
+    output.Commit();
 }
 
 void WriteTextOutput(std::string const& path, std::string const& text)

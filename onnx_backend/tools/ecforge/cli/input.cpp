@@ -280,7 +280,66 @@ InputForm DetectForm(std::string const& content, std::string const& path)
     return text ? InputForm::kAssembly : InputForm::kBinary;
 }
 
-Input::Input(std::string const& path, std::string const& blob) : Input(path, blob, ReadWholeFile(path)) {}
+bool IsBinaryFileWithHeader(std::string const& path)
+{
+    if (!IsRegularFile(path)) {
+        return false;
+    }
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char magic[EC_FILE_ENTRY_SIZE];
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, magic, sizeof(magic));
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof(magic)) && FieldAt(magic) == ECFORGE_BINARY_MAGIC;
+}
+
+namespace {
+
+// Returns the bytes of the regular file `path`, with the messages of ReadWholeFile.
+std::vector<uint8_t> ReadRegularFile(std::string const& path)
+{
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw BaseError("Cannot open file '" + path + "': " + std::strerror(errno));
+    }
+    std::vector<uint8_t> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    uint8_t buffer[1 << 16];
+    for (;;) {
+        ssize_t const got = ::read(fd, buffer, sizeof(buffer));
+        if (got > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            int const error = errno;
+            ::close(fd);
+            throw BaseError("Cannot read file '" + path + "': " + std::strerror(error));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+Input::Input(std::string const& path, std::string const& blob) : path(path), name(DisplayName(path))
+{
+    if (IsBinaryFileWithHeader(path)) {
+        form = InputForm::kBinary;
+        image_unread = true;
+        return;
+    }
+    Take(blob, ReadWholeFile(path));
+}
 
 Input::Input(std::string name, std::vector<uint8_t> blob_image)
     : name(std::move(name)), form(InputForm::kCSource), image(std::move(blob_image))
@@ -294,8 +353,12 @@ Input Input::OfBlob(std::string name, std::vector<uint8_t> image)
 
 std::vector<Input> Input::EveryBlob(std::string const& path, std::string const& blob)
 {
-    std::string content = ReadWholeFile(path);
     std::vector<Input> inputs;
+    if (IsBinaryFileWithHeader(path)) {
+        inputs.push_back(Input(path, blob));
+        return inputs;
+    }
+    std::string content = ReadWholeFile(path);
     if (blob.empty() && DetectForm(content, path) == InputForm::kCSource) {
         std::string const name = DisplayName(path);
         EpochController::BlobHeader const header(content, name);
@@ -313,6 +376,11 @@ std::vector<Input> Input::EveryBlob(std::string const& path, std::string const& 
 Input::Input(std::string const& path, std::string const& blob, std::string content)
     : path(path), name(DisplayName(path))
 {
+    Take(blob, std::move(content));
+}
+
+void Input::Take(std::string const& blob, std::string content)
+{
     form = DetectForm(content, path);
     switch (form) {
     case InputForm::kAssembly:
@@ -321,6 +389,7 @@ Input::Input(std::string const& path, std::string const& blob, std::string conte
         break;
     case InputForm::kBinary:
         image.assign(content.begin(), content.end());
+        content = std::string();
         break;
     case InputForm::kCSource: {
         EpochController::BlobHeader const header(content, name);
@@ -352,8 +421,14 @@ EpochController::Binary const& Input::GetBinary()
 {
     if (!binary) {
         Decoding([this] {
-            binary = source ? source->program.ToBinary()
-                            : std::make_unique<Binary>(DecodeImage(image, path, name));
+            if (source) {
+                binary = source->program.ToBinary();
+            } else if (image_unread) {
+                binary = std::make_unique<Binary>();
+                binary->FromFile(path);
+            } else {
+                binary = std::make_unique<Binary>(DecodeImage(image, path, name));
+            }
         });
     }
     return *binary;
@@ -363,6 +438,10 @@ std::vector<uint8_t> const& Input::GetImage()
 {
     if (form == InputForm::kAssembly && image.empty()) {
         image = GetBinary().GetBinaryFile(false).GetBytes();
+    }
+    if (image_unread) {
+        image = ReadRegularFile(path);
+        image_unread = false;
     }
     return image;
 }
@@ -384,6 +463,41 @@ EpochController::Program Input::TakeProgram()
     return std::move(source->program);
 }
 
+std::size_t Input::GetImageSize()
+{
+    struct stat info {};
+    if (image_unread && ::stat(path.c_str(), &info) == 0) {
+        return static_cast<std::size_t>(info.st_size);
+    }
+    return GetImage().size();
+}
+
+void Input::CheckProgram()
+{
+    if (source || checked) {
+        return;
+    }
+    Binary const& decoded = GetBinary();
+    Decoding([&] { CheckEntries(decoded); });
+    checked = true;
+}
+
+void Input::ForEachEntry(EntryVisitor const& visit)
+{
+    if (source) {
+        uint32_t offset = 0;
+        for (auto const& entry : source->program.GetInstructions()) {
+            if (!visit(*entry, offset)) {
+                return;
+            }
+            offset += entry->GetSize();
+        }
+        return;
+    }
+    CheckProgram();
+    VisitEntries(GetBinary(), visit);
+}
+
 unsigned Input::LineOf(uint32_t word_offset) const
 {
     if (form != InputForm::kAssembly || !source) {
@@ -401,11 +515,20 @@ std::string Input::Locate(uint32_t word_offset) const
 
 void CheckBlobOptionUsed(std::string const& blob, std::vector<Input const*> const& inputs)
 {
+    std::vector<InputForm> forms;
+    for (Input const* input : inputs) {
+        forms.push_back(input->GetForm());
+    }
+    CheckBlobOptionUsedBy(blob, forms);
+}
+
+void CheckBlobOptionUsedBy(std::string const& blob, std::vector<InputForm> const& forms)
+{
     if (blob.empty()) {
         return;
     }
-    for (Input const* input : inputs) {
-        if (input->GetForm() == InputForm::kCSource) {
+    for (InputForm const form : forms) {
+        if (form == InputForm::kCSource) {
             return;
         }
     }

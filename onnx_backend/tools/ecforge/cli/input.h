@@ -11,6 +11,7 @@
 #include "binary.h"
 #include "blob_header_reader.h"
 #include "diagnostics.h"
+#include "instruction_walk.h"
 #include "program.h"
 
 namespace EcforgeCli {
@@ -29,6 +30,10 @@ std::string DisplayName(std::string const& path);
 // its program section, anything else to its end or its first NUL byte). Throws a BaseError with the
 // system's reason.
 std::string ReadWholeFile(std::string const& path);
+
+// Tells whether `path` is a regular file that starts with the magic of an EC binary file with a header,
+// which an Input reads only when its bytes are asked for.
+bool IsBinaryFileWithHeader(std::string const& path);
 
 // Returns the form of `content` read from `path`: binary by its magic, assembly or C by its first
 // token, else by the extension of `path`.
@@ -56,12 +61,21 @@ class Input {
 
     // Returns the EC binary image: as read, or assembled with its file header.
     std::vector<uint8_t> const& GetImage();
+    // Returns the size of GetImage in bytes; an image not read yet is not read for it.
+    std::size_t GetImageSize();
     // Returns the image decoded, or the program assembled.
     EpochController::Binary const& GetBinary();
     // Returns the program, decoded or as read.
     EpochController::Program const& GetProgram();
     // Returns the program for the caller to change; the input no longer holds it.
     EpochController::Program TakeProgram();
+    // Throws the error GetProgram would throw, without building the program.
+    void CheckProgram();
+    // Calls `visit` with each entry of the program, as GetProgram lists them, after CheckProgram: a
+    // binary is decoded one instruction at a time, each dropped after the call.
+    void ForEachEntry(EntryVisitor const& visit);
+    // Drops the decoded binary; a later GetBinary decodes the image again.
+    void ReleaseBinary() { binary.reset(); }
 
     // Returns "name:line" for the instruction at `word_offset` of an assembly input, else the name.
     std::string Locate(uint32_t word_offset) const;
@@ -69,6 +83,9 @@ class Input {
     unsigned LineOf(uint32_t word_offset) const;
 
   private:
+    // Takes in `content`, whose form tells how.
+    void Take(std::string const& blob, std::string content);
+
     // One blob of a C source, named `name`.
     Input(std::string name, std::vector<uint8_t> blob_image);
 
@@ -80,6 +97,10 @@ class Input {
     std::string name;
     InputForm form;
     std::vector<uint8_t> image;
+    // An image with a file header in a regular file is read only when asked for: the library decodes
+    // such a file itself, and a command that only reads the program never holds the bytes.
+    bool image_unread = false;
+    bool checked = false;  // the binary passed CheckEntries
     std::unique_ptr<EpochController::Binary> binary;
     std::unique_ptr<EpochController::AsmSource> source;  // the program and its lines
 };
@@ -93,5 +114,7 @@ EpochController::Blob const& ChooseBlob(EpochController::BlobHeader const& heade
 // Throws a UsageError when `blob` was given but no input of a command is a C source, which the option
 // serves.
 void CheckBlobOptionUsed(std::string const& blob, std::vector<Input const*> const& inputs);
+// The same for inputs of the forms `forms`.
+void CheckBlobOptionUsedBy(std::string const& blob, std::vector<InputForm> const& forms);
 
 }  // namespace EcforgeCli

@@ -97,12 +97,13 @@ std::string HeadersListing(std::vector<uint8_t> const& image)
     return text;
 }
 
-std::string ProgramListing(EpochController::Binary const& binary)
+void AppendProgramListing(EpochController::Binary const& binary, std::string& text,
+                          std::function<void()> const& flow)
 {
     std::vector<uint32_t> const& words = binary.GetProgram();
     EpochController::Binary::DebugInfo const& debug = binary.GetDebugInfo();
     auto next_debug = debug.begin();
-    std::string text = fmt::format("Program ({}):\n", Count(words.size(), "word"));
+    text += fmt::format("Program ({}):\n", Count(words.size(), "word"));
     unsigned pos = 0;
     while (pos < words.size()) {
         unsigned const start = pos;
@@ -129,6 +130,7 @@ std::string ProgramListing(EpochController::Binary const& binary)
             }
             text += Row(fmt::format("{}:  ", row), row_words, row == start ? instruction : "");
         }
+        flow();
     }
     for (; next_debug != debug.end(); ++next_debug) {
         text += DebugRows(next_debug->second);
@@ -136,7 +138,6 @@ std::string ProgramListing(EpochController::Binary const& binary)
     if (!binary.GetRelocTable().empty()) {
         text += "Relocation table:\n" + binary.RelocTableToString("  ");
     }
-    return text;
 }
 
 }  // namespace EcforgeCli

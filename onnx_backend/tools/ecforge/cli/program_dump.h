@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace EcforgeCli {
 // with offset, size and entry count.
 std::string HeadersListing(std::vector<uint8_t> const& image);
 
-// Returns the program of `binary`: per instruction its word offset, up to four words in hexadecimal
+// Appends the program of `binary` to `text`: per instruction its word offset, up to four words in hexadecimal
 // (longer instructions go on over further lines) and its assembly text; debug texts stand in the
 // text column before the instruction they belong to; a word that decodes to no instruction is
-// shown as "(bad)". The relocation table follows.
-std::string ProgramListing(EpochController::Binary const& binary);
+// shown as "(bad)". The relocation table follows. `flow` is called after each instruction, so that
+// the caller can write out what `text` holds.
+void AppendProgramListing(EpochController::Binary const& binary, std::string& text,
+                          std::function<void()> const& flow);
 
 }  // namespace EcforgeCli

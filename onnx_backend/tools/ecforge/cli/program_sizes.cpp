@@ -28,23 +28,19 @@ uint64_t ArrayBytes(uint64_t image_bytes)
     return (image_bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t) * sizeof(uint64_t);
 }
 
-std::vector<EpochSize> EpochsOf(EpochController::Program const& program)
+// Adds the entry `instr`, which starts at the word offset `offset`, to `epochs`: a label opens an epoch,
+// and every entry after it counts in its words.
+void AddToEpochs(std::vector<EpochSize>& epochs, EpochController::InstrBase const& instr, uint32_t offset)
 {
-    std::vector<EpochSize> epochs;
-    uint32_t offset = 0;
-    for (auto const& instr : program.GetInstructions()) {
-        if (instr->GetOpcode() == InstrBase::OP_LABEL) {
-            EpochSize epoch;
-            epoch.epoch = EpochController::InstrCast<EpochController::InstrLabel>(*instr).GetLabel();
-            epoch.first_word = offset;
-            epochs.push_back(epoch);
-        }
-        offset += instr->GetSize();
-        if (!epochs.empty()) {
-            epochs.back().words = offset - epochs.back().first_word;
-        }
+    if (instr.GetOpcode() == InstrBase::OP_LABEL) {
+        EpochSize epoch;
+        epoch.epoch = EpochController::InstrCast<EpochController::InstrLabel>(instr).GetLabel();
+        epoch.first_word = offset;
+        epochs.push_back(epoch);
     }
-    return epochs;
+    if (!epochs.empty()) {
+        epochs.back().words = offset + instr.GetSize() - epochs.back().first_word;
+    }
 }
 
 // Measures what the program of `input` holds; the caller fills in what its container declares.
@@ -54,7 +50,10 @@ ProgramSize Measure(Input& input)
     ProgramSize size;
     size.file = input.GetName();
     size.words = static_cast<uint32_t>(binary.GetProgram().size());
-    size.epochs = EpochsOf(input.GetProgram());
+    input.ForEachEntry([&size](EpochController::InstrBase const& entry, uint32_t offset) {
+        AddToEpochs(size.epochs, entry, offset);
+        return true;
+    });
     unsigned index = 0;
     for (auto const& entry : binary.GetRelocTable()) {
         RelocationSize relocation;
@@ -64,7 +63,7 @@ ProgramSize Measure(Input& input)
         size.relocations.push_back(std::move(relocation));
     }
     size.relocatable = !size.relocations.empty();
-    size.flash_bytes = ArrayBytes(input.GetImage().size());
+    size.flash_bytes = ArrayBytes(input.GetImageSize());
     if (size.relocatable) {
         size.runtime_copy_bytes = EpochController::RuntimeArrayElements(size.words) * sizeof(uint64_t);
     }
@@ -106,9 +105,14 @@ void Declared(ProgramSize& size, EpochController::Blob const& blob)
 
 std::vector<ProgramSize> SizesOf(std::string const& path, std::string const& blob)
 {
+    std::vector<ProgramSize> sizes;
+    if (IsBinaryFileWithHeader(path)) {
+        Input input(path, blob);
+        sizes.push_back(Measure(input));
+        return sizes;
+    }
     std::string content = ReadWholeFile(path);
     std::string const name = DisplayName(path);
-    std::vector<ProgramSize> sizes;
     if (DetectForm(content, path) != InputForm::kCSource) {
         Input input(path, blob, std::move(content));
         sizes.push_back(Measure(input));

@@ -46,9 +46,11 @@ uint32_t ReservedBitsOf(ZunoRegmap::Register const& reg)
     return IsPlainValue(reg) ? 0u : ReservedBits(reg);
 }
 
-class Checker {
+}  // namespace
+
+class RegisterRuleChecker {
   public:
-    Checker(std::vector<AddressWindow> const& windows, std::vector<Finding>& findings)
+    RegisterRuleChecker(std::vector<AddressWindow> const& windows, std::vector<Finding>& findings)
         : windows(windows), findings(findings)
     {
     }
@@ -195,19 +197,40 @@ class Checker {
     uint32_t loaded_at = 0;
 };
 
-}  // namespace
+struct ProgramChecker::State {
+    explicit State(std::vector<AddressWindow> const& windows) : checker(windows, findings) {}
+
+    std::vector<Finding> findings;
+    RegisterRuleChecker checker;
+};
+
+ProgramChecker::ProgramChecker(std::vector<AddressWindow> const& windows)
+    : state(std::make_unique<State>(windows))
+{
+}
+
+ProgramChecker::~ProgramChecker() = default;
+
+std::vector<Finding> const& ProgramChecker::Check(EpochController::InstrBase const& entry,
+                                                  uint32_t word_offset)
+{
+    state->findings.clear();
+    for (Access const& access : AccessesOf(entry)) {
+        state->checker.Check(access, word_offset);
+    }
+    state->checker.CheckDeviceOnly(entry, word_offset);
+    return state->findings;
+}
 
 std::vector<Finding> CheckProgram(EpochController::Program const& program,
                                   std::vector<AddressWindow> const& windows)
 {
     std::vector<Finding> findings;
-    Checker checker(windows, findings);
+    ProgramChecker checker(windows);
     uint32_t offset = 0;
     for (auto const& instr : program.GetInstructions()) {
-        for (Access const& access : AccessesOf(*instr)) {
-            checker.Check(access, offset);
-        }
-        checker.CheckDeviceOnly(*instr, offset);
+        std::vector<Finding> const& found = checker.Check(*instr, offset);
+        findings.insert(findings.end(), found.begin(), found.end());
         offset += instr->GetSize();
     }
     return findings;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,24 @@ struct Finding {
     Severity severity = Severity::kError;
     uint32_t word_offset = 0;
     std::string message;
+};
+
+// Checks a program entry by entry, in program order, so that a caller can report the findings of each
+// entry before it decodes the next.
+class ProgramChecker {
+  public:
+    explicit ProgramChecker(std::vector<AddressWindow> const& windows);
+    ~ProgramChecker();
+    ProgramChecker(ProgramChecker const&) = delete;
+    ProgramChecker& operator=(ProgramChecker const&) = delete;
+
+    // Returns the findings on `entry`, which starts at the word offset `word_offset`; they stay valid
+    // until the next call.
+    std::vector<Finding> const& Check(EpochController::InstrBase const& entry, uint32_t word_offset);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state;
 };
 
 // Returns the findings on `program`, in program order. Without windows an absolute value in an

@@ -142,22 +142,28 @@ std::string AppendNotes(std::string const& line, std::vector<std::string> const&
     return text;
 }
 
+void AppendAnnotatedEntry(std::string& out, EpochController::InstrBase const& instr, uint32_t offset,
+                          bool with_offsets)
+{
+    std::vector<std::string> const lines = StringUtils::GetLines(instr.ToAsm());
+    std::vector<std::string> const notes = RegisterNotes(instr);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line;
+        if (with_offsets) {
+            line = i == 0 ? StringUtils::PrintDec(offset, 3, ' ') + " " : std::string(4, ' ');
+        }
+        line += lines[i];
+        out += i == 0 ? AppendNotes(line, notes) : line;
+        out += '\n';
+    }
+}
+
 std::string AnnotatedAsm(EpochController::Program const& program, bool with_offsets)
 {
     std::string result;
     unsigned offset = 0;
     for (auto const& instr : program.GetInstructions()) {
-        std::vector<std::string> const lines = StringUtils::GetLines(instr->ToAsm());
-        std::vector<std::string> const notes = RegisterNotes(*instr);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::string line;
-            if (with_offsets) {
-                line = i == 0 ? StringUtils::PrintDec(offset, 3, ' ') + " " : std::string(4, ' ');
-            }
-            line += lines[i];
-            result += i == 0 ? AppendNotes(line, notes) : line;
-            result += '\n';
-        }
+        AppendAnnotatedEntry(result, *instr, offset, with_offsets);
         offset += instr->GetSize();
     }
     return result;

@@ -3,6 +3,7 @@
 // it reads assembly text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ std::string FieldsNote(unsigned ip_id, unsigned reg_id, uint32_t value);
 // Returns the assembly of `program`, as Program::ToAsm gives it, with the notes of each instruction
 // after it ("  ; note"), further notes on lines of their own.
 std::string AnnotatedAsm(EpochController::Program const& program, bool with_offsets);
+// Appends the lines AnnotatedAsm gives one entry that starts at the word offset `offset`.
+void AppendAnnotatedEntry(std::string& out, EpochController::InstrBase const& instr, uint32_t offset,
+                          bool with_offsets);
 
 // Returns `line` with its notes appended, aligned for reading.
 std::string AppendNotes(std::string const& line, std::vector<std::string> const& notes);

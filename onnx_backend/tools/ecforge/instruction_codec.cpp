@@ -3,6 +3,9 @@
 #include "instruction_codec.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <set>
 #include <string>
@@ -71,17 +74,27 @@ std::size_t InstrRecord::Words() const
 }
 
 // ---- Encoding ----------------------------------------------------------------------------------
+// The encoder and the printer are instantiated once per row over its operands, so that every
+// operand's form, word and field are constants where they are used; one function per row is
+// picked by the record's opcode.
 
 namespace {
 
-// Builds the words of the row's fixed part; the values of a list follow them.
+// The rows' indices as a sequence, to instantiate a function per row.
+using RowIndices = std::make_index_sequence<std::size(kInstructionSet)>;
+
+// Returns the index of the record's row in kInstructionSet.
+std::size_t RowOf(InstrRecord const& record)
+{
+    return static_cast<std::size_t>(&record.Row() - kInstructionSet);
+}
+
+// The words of a row's fixed part, its relocatable value words and its value list.
 struct FixedWords {
     uint32_t words[kMaxRowWords] = {};
-    // Relocatable value words among them: word index and symbol.
     unsigned reloc_words[kMaxRowWords] = {};
     uint32_t reloc_symbols[kMaxRowWords] = {};
     unsigned relocs = 0;
-    // The value list, when the row has one.
     uint32_t list_count = 0;
     uint32_t list_first = 0;
 };
@@ -98,49 +111,53 @@ void CheckFieldWidth(uint32_t lsb, uint32_t msb, WordField field)
     }
 }
 
-FixedWords EncodeFixed(InstrRecord const& record, InstrInfo const& row)
+template <std::size_t kRow, std::size_t kOperand>
+void EncodeOperand(InstrRecord const& record, FixedWords& fixed)
+{
+    constexpr Operand kThis = kInstructionSet[kRow].operands[kOperand];
+    uint32_t stored = record.operands[kOperand];
+    if constexpr (kThis.form == OperandForm::kValue) {
+        if (record.symbols[kOperand] != SymbolTable::kNone) {
+            fixed.reloc_words[fixed.relocs] = kThis.word;
+            fixed.reloc_symbols[fixed.relocs] = record.symbols[kOperand];
+            ++fixed.relocs;
+        }
+    } else if constexpr (kThis.form == OperandForm::kValueList) {
+        FieldChecks::Limit("values.size()", stored, kThis.field);
+        fixed.list_count = stored;
+        fixed.list_first = record.first_value;
+    } else if constexpr (kThis.form == OperandForm::kFieldMsb) {
+        CheckFieldWidth(record.operands[kOperand - 1], stored, kThis.field);
+        stored -= record.operands[kOperand - 1];
+    } else {
+        FieldChecks::Mask(MemberName(kThis.member), stored, kThis.field);
+    }
+    fixed.words[kThis.word] |= kThis.field.Put(stored);
+}
+
+template <std::size_t kRow, std::size_t... kOperands>
+FixedWords EncodeFixed(InstrRecord const& record, std::index_sequence<kOperands...>)
 {
     FixedWords fixed;
-    FieldChecks::Mask("opcode", static_cast<uint32_t>(record.opcode), kOpcodeField);
-    fixed.words[0] = kOpcodeField.Put(static_cast<uint32_t>(record.opcode));
-    for (std::size_t k = 0; k < row.operands.size(); ++k) {
-        Operand const& operand = row.operands[k];
-        uint32_t stored = record.operands[k];
-        switch (operand.form) {
-        case OperandForm::kValue:
-            if (record.symbols[k] != SymbolTable::kNone) {
-                fixed.reloc_words[fixed.relocs] = operand.word;
-                fixed.reloc_symbols[fixed.relocs] = record.symbols[k];
-                ++fixed.relocs;
-            }
-            break;
-        case OperandForm::kValueList:
-            FieldChecks::Limit("values.size()", stored, operand.field);
-            fixed.list_count = stored;
-            fixed.list_first = record.first_value;
-            break;
-        case OperandForm::kFieldMsb:
-            CheckFieldWidth(record.operands[k - 1], stored, operand.field);
-            stored -= record.operands[k - 1];
-            break;
-        default:
-            FieldChecks::Mask(MemberName(operand.member), stored, operand.field);
-            break;
-        }
-        fixed.words[operand.word] |= operand.field.Put(stored);
-    }
+    fixed.words[0] = kOpcodeField.Put(static_cast<uint32_t>(kInstructionSet[kRow].opcode));
+    (EncodeOperand<kRow, kOperands>(record, fixed), ...);
     return fixed;
 }
 
-}  // namespace
-
-void EncodeRecord(InstrRecord const& record, RecordStore const& store, std::vector<uint32_t>& words,
-                  std::vector<RelocMark>& relocs)
+template <std::size_t kRow>
+FixedWords EncodeFixed(InstrRecord const& record)
 {
-    InstrInfo const& row = record.Row();
-    FixedWords const fixed = EncodeFixed(record, row);
+    return EncodeFixed<kRow>(record, std::make_index_sequence<kInstructionSet[kRow].operands.size()>());
+}
+
+template <std::size_t kRow>
+void EncodeRowToWords(InstrRecord const& record, RecordStore const& store, std::vector<uint32_t>& words,
+                      std::vector<RelocMark>& relocs)
+{
+    FixedWords const fixed = EncodeFixed<kRow>(record);
+    constexpr unsigned kWords = kInstructionSet[kRow].words;
     uint32_t const start = static_cast<uint32_t>(words.size());
-    words.insert(words.end(), fixed.words, fixed.words + row.words);
+    words.insert(words.end(), fixed.words, fixed.words + kWords);
     for (unsigned r = 0; r < fixed.relocs; ++r) {
         relocs.push_back({fixed.reloc_symbols[r], fixed.reloc_words[r]});
     }
@@ -153,12 +170,13 @@ void EncodeRecord(InstrRecord const& record, RecordStore const& store, std::vect
     }
 }
 
-void EncodeRecord(InstrRecord const& record, RecordStore const& store, Binary& binary)
+template <std::size_t kRow>
+void EncodeRowToBinary(InstrRecord const& record, RecordStore const& store, Binary& binary)
 {
-    InstrInfo const& row = record.Row();
-    FixedWords const fixed = EncodeFixed(record, row);
-    uint32_t const start = static_cast<uint32_t>(binary.GetProgram().size());
-    for (unsigned w = 0; w < row.words; ++w) {
+    FixedWords const fixed = EncodeFixed<kRow>(record);
+    constexpr unsigned kWords = kInstructionSet[kRow].words;
+    uint32_t const start = binary.AddWord(fixed.words[0]);
+    for (unsigned w = 1; w < kWords; ++w) {
         binary.AddWord(fixed.words[w]);
     }
     for (unsigned r = 0; r < fixed.relocs; ++r) {
@@ -171,6 +189,38 @@ void EncodeRecord(InstrRecord const& record, RecordStore const& store, Binary& b
             binary.AddReloc(store.symbols.Name(value.symbol), position);
         }
     }
+}
+
+using ToWords = void (*)(InstrRecord const&, RecordStore const&, std::vector<uint32_t>&,
+                         std::vector<RelocMark>&);
+using ToBinary = void (*)(InstrRecord const&, RecordStore const&, Binary&);
+
+template <std::size_t... kRows>
+constexpr std::array<ToWords, sizeof...(kRows)> WordEncoders(std::index_sequence<kRows...>)
+{
+    return {&EncodeRowToWords<kRows>...};
+}
+
+template <std::size_t... kRows>
+constexpr std::array<ToBinary, sizeof...(kRows)> BinaryEncoders(std::index_sequence<kRows...>)
+{
+    return {&EncodeRowToBinary<kRows>...};
+}
+
+constexpr auto kWordEncoders = WordEncoders(RowIndices());
+constexpr auto kBinaryEncoders = BinaryEncoders(RowIndices());
+
+}  // namespace
+
+void EncodeRecord(InstrRecord const& record, RecordStore const& store, std::vector<uint32_t>& words,
+                  std::vector<RelocMark>& relocs)
+{
+    kWordEncoders[RowOf(record)](record, store, words, relocs);
+}
+
+void EncodeRecord(InstrRecord const& record, RecordStore const& store, Binary& binary)
+{
+    kBinaryEncoders[RowOf(record)](record, store, binary);
 }
 
 // ---- Decoding ----------------------------------------------------------------------------------
@@ -267,18 +317,6 @@ bool DecodeRecord(Binary const& binary, unsigned& pos, InstrRecord& record, Reco
 
 namespace {
 
-// The mnemonic of every code with a row, with its length.
-constexpr std::array<std::string_view, kOpcodeField.Limit()> MnemonicViews()
-{
-    std::array<std::string_view, kOpcodeField.Limit()> views{};
-    for (InstrInfo const& info : kInstructionSet) {
-        views[static_cast<std::size_t>(info.opcode)] = info.mnemonic;
-    }
-    return views;
-}
-
-constexpr std::array<std::string_view, kOpcodeField.Limit()> kMnemonicViews = MnemonicViews();
-
 // A line is formatted in a buffer of its own and appended in one piece; a symbol name or a long
 // value list passes the buffer on to the output on the way.
 class LineBuffer {
@@ -370,51 +408,73 @@ class LineBuffer {
 
 }  // namespace
 
+namespace {
+
+template <std::size_t kRow, std::size_t kOperand>
+void PrintOperand(InstrRecord const& record, [[maybe_unused]] RecordStore const& store,
+                  [[maybe_unused]] LineBuffer& line)
+{
+    constexpr OperandList kOperands = kInstructionSet[kRow].operands;
+    constexpr Operand kThis = kOperands[kOperand];
+    [[maybe_unused]] uint32_t const value = record.operands[kOperand];
+    if constexpr (kThis.form == OperandForm::kDecimal) {
+        line.Char(' ');
+        line.Decimal(value);
+    } else if constexpr (kThis.form == OperandForm::kHex) {
+        line.Char(' ');
+        line.Hex(value);
+    } else if constexpr (kThis.form == OperandForm::kValue) {
+        line.Char(' ');
+        line.Value(value, record.symbols[kOperand], store.symbols);
+    } else if constexpr (kThis.form == OperandForm::kValueList) {
+        for (uint32_t i = 0; i < value; ++i) {
+            RecordValue const& listed = store.values[record.first_value + i];
+            line.Char(' ');
+            line.Value(listed.value, listed.symbol, store.symbols);
+        }
+    } else if constexpr (kThis.form == OperandForm::kRangeLsb) {
+        // The whole register is no range at all.
+        if (value != 0 || record.operands[kOperand + 1] != kOperands[kOperand + 1].field.Max()) {
+            line.Char(' ');
+            line.Range(value, record.operands[kOperand + 1]);
+        }
+    } else if constexpr (kThis.form == OperandForm::kFieldLsb) {
+        line.Char(' ');
+        line.Range(value, record.operands[kOperand + 1]);
+    }
+}
+
+template <std::size_t kRow, std::size_t... kOperands>
+void PrintRow(InstrRecord const& record, RecordStore const& store, std::string& out,
+              std::index_sequence<kOperands...>)
+{
+    constexpr std::string_view kMnemonic = kInstructionSet[kRow].mnemonic;
+    LineBuffer line(out);
+    line.Text(kMnemonic.data(), kMnemonic.size());
+    (PrintOperand<kRow, kOperands>(record, store, line), ...);
+}
+
+template <std::size_t kRow>
+void PrintRow(InstrRecord const& record, RecordStore const& store, std::string& out)
+{
+    PrintRow<kRow>(record, store, out, std::make_index_sequence<kInstructionSet[kRow].operands.size()>());
+}
+
+using Printer = void (*)(InstrRecord const&, RecordStore const&, std::string&);
+
+template <std::size_t... kRows>
+constexpr std::array<Printer, sizeof...(kRows)> Printers(std::index_sequence<kRows...>)
+{
+    return {&PrintRow<kRows>...};
+}
+
+constexpr auto kPrinters = Printers(RowIndices());
+
+}  // namespace
+
 void AppendRecordAsm(std::string& out, InstrRecord const& record, RecordStore const& store)
 {
-    InstrInfo const& row = record.Row();
-    LineBuffer line(out);
-    std::string_view const mnemonic = kMnemonicViews[static_cast<std::size_t>(row.opcode)];
-    line.Text(mnemonic.data(), mnemonic.size());
-    for (std::size_t k = 0; k < row.operands.size(); ++k) {
-        Operand const& operand = row.operands[k];
-        uint32_t const value = record.operands[k];
-        switch (operand.form) {
-        case OperandForm::kDecimal:
-            line.Char(' ');
-            line.Decimal(value);
-            break;
-        case OperandForm::kHex:
-            line.Char(' ');
-            line.Hex(value);
-            break;
-        case OperandForm::kValue:
-            line.Char(' ');
-            line.Value(value, record.symbols[k], store.symbols);
-            break;
-        case OperandForm::kValueList:
-            for (uint32_t i = 0; i < value; ++i) {
-                RecordValue const& listed = store.values[record.first_value + i];
-                line.Char(' ');
-                line.Value(listed.value, listed.symbol, store.symbols);
-            }
-            break;
-        case OperandForm::kRangeLsb:
-            // The whole register is no range at all.
-            if (value != 0 || record.operands[k + 1] != row.operands[k + 1].field.Max()) {
-                line.Char(' ');
-                line.Range(value, record.operands[k + 1]);
-            }
-            break;
-        case OperandForm::kFieldLsb:
-            line.Char(' ');
-            line.Range(value, record.operands[k + 1]);
-            break;
-        case OperandForm::kRangeMsb:
-        case OperandForm::kFieldMsb:
-            break;
-        }
-    }
+    kPrinters[RowOf(record)](record, store, out);
 }
 
 void AppendValueAsm(std::string& out, uint32_t value, std::string const& symbol)

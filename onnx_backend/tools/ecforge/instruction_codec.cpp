@@ -112,7 +112,7 @@ void CheckFieldWidth(uint32_t lsb, uint32_t msb, WordField field)
 }
 
 template <std::size_t kRow, std::size_t kOperand>
-void EncodeOperand(InstrRecord const& record, FixedWords& fixed)
+[[gnu::always_inline]] inline void EncodeOperand(InstrRecord const& record, FixedWords& fixed)
 {
     constexpr Operand kThis = kInstructionSet[kRow].operands[kOperand];
     uint32_t stored = record.operands[kOperand];
@@ -317,6 +317,19 @@ bool DecodeRecord(Binary const& binary, unsigned& pos, InstrRecord& record, Reco
 
 namespace {
 
+// Most decimal digits of a 32-bit number.
+constexpr std::size_t kMaxUint32Digits = 10;
+
+// Returns the number of decimal digits of `value`, so that they can be written in place.
+inline unsigned DecimalDigits(uint32_t value)
+{
+    unsigned digits = 1;
+    for (uint32_t bound = 10; digits < kMaxUint32Digits && value >= bound; bound *= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
 // A line is formatted in a buffer of its own and appended in one piece; a symbol name or a long
 // value list passes the buffer on to the output on the way.
 class LineBuffer {
@@ -339,13 +352,9 @@ class LineBuffer {
     }
     void Decimal(uint32_t value)
     {
-        Reserve(NumberText::kMaxDecimalDigits);
-        char digits[NumberText::kMaxDecimalDigits];
-        char* const digits_end = digits + sizeof digits;
-        char const* const first = NumberText::WriteDecimalBackwards(digits_end, value);
-        std::size_t const count = static_cast<std::size_t>(digits_end - first);
-        std::memcpy(end, first, count);
-        end += count;
+        Reserve(kMaxUint32Digits);
+        end += DecimalDigits(value);
+        NumberText::WriteDecimalBackwards(end, value);
     }
     void Hex(uint32_t value)
     {
@@ -411,8 +420,9 @@ class LineBuffer {
 namespace {
 
 template <std::size_t kRow, std::size_t kOperand>
-void PrintOperand(InstrRecord const& record, [[maybe_unused]] RecordStore const& store,
-                  [[maybe_unused]] LineBuffer& line)
+[[gnu::always_inline]] inline void PrintOperand(InstrRecord const& record,
+                                                [[maybe_unused]] RecordStore const& store,
+                                                [[maybe_unused]] LineBuffer& line)
 {
     constexpr OperandList kOperands = kInstructionSet[kRow].operands;
     constexpr Operand kThis = kOperands[kOperand];

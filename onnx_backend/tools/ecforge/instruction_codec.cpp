@@ -33,7 +33,8 @@ void SymbolTable::Clear()
     indices.clear();
     storage.emplace_back();
     names.assign(1, &storage.front());
-    last = kNone;
+    recent.fill(kNone);
+    next_recent = 0;
 }
 
 uint32_t SymbolTable::Intern(std::string_view name)
@@ -41,19 +42,24 @@ uint32_t SymbolTable::Intern(std::string_view name)
     if (name.empty()) {
         return kNone;
     }
-    if (last != kNone && *names[last] == name) {
-        return last;
+    for (uint32_t const index : recent) {
+        if (index != kNone && *names[index] == name) {
+            return index;
+        }
     }
+    uint32_t index = kNone;
     auto const found = indices.find(name);
     if (found != indices.end()) {
-        last = found->second;
-        return last;
+        index = found->second;
+    } else {
+        std::string const& kept = storage.emplace_back(name);
+        index = static_cast<uint32_t>(names.size());
+        names.push_back(&kept);
+        indices.emplace(kept, index);
     }
-    std::string const& kept = storage.emplace_back(name);
-    last = static_cast<uint32_t>(names.size());
-    names.push_back(&kept);
-    indices.emplace(kept, last);
-    return last;
+    recent[next_recent] = index;
+    next_recent = (next_recent + 1) % recent.size();
+    return index;
 }
 
 void InstrRecord::ReportMissing(char const* expression)
@@ -136,7 +142,8 @@ template <std::size_t kRow, std::size_t kOperand>
 }
 
 template <std::size_t kRow, std::size_t... kOperands>
-FixedWords EncodeFixed(InstrRecord const& record, std::index_sequence<kOperands...>)
+[[gnu::always_inline]] inline FixedWords EncodeFixed(InstrRecord const& record,
+                                                     std::index_sequence<kOperands...>)
 {
     FixedWords fixed;
     fixed.words[0] = kOpcodeField.Put(static_cast<uint32_t>(kInstructionSet[kRow].opcode));
@@ -145,7 +152,7 @@ FixedWords EncodeFixed(InstrRecord const& record, std::index_sequence<kOperands.
 }
 
 template <std::size_t kRow>
-FixedWords EncodeFixed(InstrRecord const& record)
+[[gnu::always_inline]] inline FixedWords EncodeFixed(InstrRecord const& record)
 {
     return EncodeFixed<kRow>(record, std::make_index_sequence<kInstructionSet[kRow].operands.size()>());
 }

@@ -44,7 +44,10 @@ class SymbolTable {
     std::deque<std::string> storage;
     std::vector<std::string const*> names;
     std::unordered_map<std::string_view, uint32_t> indices;
-    uint32_t last = kNone;  // the last name interned: values of one symbol tend to follow each other
+    // The names interned last, looked at before the hash: a program's values use a few symbols over
+    // and over.
+    std::array<uint32_t, 4> recent{};
+    std::size_t next_recent = 0;
 };
 
 // A relocatable value of a record.

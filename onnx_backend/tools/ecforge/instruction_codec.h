@@ -130,6 +130,15 @@ struct InstrRecord {
         operands[slot] = value.value;
         symbols[slot] = value.symbol;
     }
+    // Returns the position of each member's operand in the opcode's row (-1: none), for filling
+    // several operands without looking the row up each time.
+    std::array<int8_t, kMemberCount> const& Slots() const
+    {
+        if (static_cast<uint32_t>(opcode) >= kOperandSlots.size()) {
+            ReportMissing("row == nullptr");
+        }
+        return kOperandSlots[static_cast<std::size_t>(opcode)];
+    }
     // Tells whether the row has an operand holding `member`.
     bool Has(Member member) const { return SlotOf(member) >= 0; }
     // Returns the position of the operand holding `member` in the row.

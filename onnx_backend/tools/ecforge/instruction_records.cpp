@@ -2,7 +2,10 @@
 // it, FromRecord builds the instruction back through its public constructor.
 #include "instruction_records.h"
 
+#include <array>
 #include <utility>
+
+#include "fatal_report.h"
 
 namespace EpochController {
 
@@ -39,6 +42,31 @@ void Print(InstrBase const& instr, std::string& out)
 }  // namespace Records
 
 namespace {
+
+// Fills the operands of one record, the row's operand positions looked up once.
+class RecordFiller {
+  public:
+    explicit RecordFiller(InstrRecord& record) : record(record), slots(record.Slots()) {}
+
+    void Set(Member member, uint32_t value) { record.operands[Slot(member)] = value; }
+    void SetValue(Member member, RecordValue value)
+    {
+        std::size_t const slot = Slot(member);
+        record.operands[slot] = value.value;
+        record.symbols[slot] = value.symbol;
+    }
+
+  private:
+    std::size_t Slot(Member member) const
+    {
+        int const slot = slots[static_cast<std::size_t>(member)];
+        FATAL_IF(slot < 0);
+        return static_cast<std::size_t>(slot);
+    }
+
+    InstrRecord& record;
+    std::array<int8_t, kMemberCount> const& slots;
+};
 
 RecordValue ValueOf(RelocValue const& value, SymbolTable& symbols)
 {
@@ -79,77 +107,87 @@ void InstrBase::ToRecord(InstrRecord& record, RecordStore&) const
 void InstrReadWrite::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrBase::ToRecord(record, store);
-    record.Set(Member::kIpId, ip_id);
-    record.Set(Member::kRegId, reg_id);
+    RecordFiller fill(record);
+    fill.Set(Member::kIpId, ip_id);
+    fill.Set(Member::kRegId, reg_id);
 }
 
 void InstrBurstWrite::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrReadWrite::ToRecord(record, store);
+    RecordFiller fill(record);
     record.first_value = static_cast<uint32_t>(store.values.size());
     for (RelocValue const& value : values) {
         store.values.push_back(ValueOf(value, store.symbols));
     }
-    record.Set(Member::kValues, static_cast<uint32_t>(values.size()));
+    fill.Set(Member::kValues, static_cast<uint32_t>(values.size()));
 }
 
 void InstrReadWriteLsbMsb::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrReadWrite::ToRecord(record, store);
-    record.Set(Member::kLsb, lsb_msb.GetLsb());
-    record.Set(Member::kMsb, lsb_msb.GetMsb());
+    RecordFiller fill(record);
+    fill.Set(Member::kLsb, lsb_msb.GetLsb());
+    fill.Set(Member::kMsb, lsb_msb.GetMsb());
 }
 
 void InstrReadWriteLsbMsbValue::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrReadWriteLsbMsb::ToRecord(record, store);
-    record.SetValue(Member::kValue, ValueOf(value, store.symbols));
+    RecordFiller fill(record);
+    fill.SetValue(Member::kValue, ValueOf(value, store.symbols));
 }
 
 void InstrPoll::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrReadWriteLsbMsbValue::ToRecord(record, store);
-    record.Set(Member::kIntervalCycles, interval_cycles);
+    RecordFiller fill(record);
+    fill.Set(Member::kIntervalCycles, interval_cycles);
 }
 
 // The record holds the field's last bit, as the text does.
 void InstrWriteField::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrBase::ToRecord(record, store);
-    record.Set(Member::kIpId, ip_id);
-    record.Set(Member::kRegId, reg_id);
-    record.Set(Member::kLsb, lsb);
-    record.Set(Member::kMsb, lsb + width - 1u);
-    record.Set(Member::kValue, value);
+    RecordFiller fill(record);
+    fill.Set(Member::kIpId, ip_id);
+    fill.Set(Member::kRegId, reg_id);
+    fill.Set(Member::kLsb, lsb);
+    fill.Set(Member::kMsb, lsb + width - 1u);
+    fill.Set(Member::kValue, value);
 }
 
 void InstrMod::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrBase::ToRecord(record, store);
-    record.Set(Member::kLsb, lsb_msb.GetLsb());
-    record.Set(Member::kMsb, lsb_msb.GetMsb());
-    record.SetValue(Member::kValue, ValueOf(value, store.symbols));
+    RecordFiller fill(record);
+    fill.Set(Member::kLsb, lsb_msb.GetLsb());
+    fill.Set(Member::kMsb, lsb_msb.GetMsb());
+    fill.SetValue(Member::kValue, ValueOf(value, store.symbols));
 }
 
 void InstrWFI::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrBase::ToRecord(record, store);
-    record.Set(Member::kIrqId, irq_id);
-    record.Set(Member::kTimeout, timeout);
+    RecordFiller fill(record);
+    fill.Set(Member::kIrqId, irq_id);
+    fill.Set(Member::kTimeout, timeout);
 }
 
 void InstrWFT::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrBase::ToRecord(record, store);
-    record.Set(Member::kTriggerId, trigger_id);
-    record.Set(Member::kEvents, events);
-    record.Set(Member::kTimeout, timeout);
+    RecordFiller fill(record);
+    fill.Set(Member::kTriggerId, trigger_id);
+    fill.Set(Member::kEvents, events);
+    fill.Set(Member::kTimeout, timeout);
 }
 
 void InstrGenLabel::ToRecord(InstrRecord& record, RecordStore& store) const
 {
     InstrBase::ToRecord(record, store);
-    record.Set(Member::kLabel, label);
+    RecordFiller fill(record);
+    fill.Set(Member::kLabel, label);
 }
 
 // ---- From records ------------------------------------------------------------------------------

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <utility>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "binary.h"
 #include "error_core.h"
@@ -549,7 +549,7 @@ uint32_t ParseOptionalMsb(SimpleTextParser& parser, Operand const& msb, uint32_t
     return lsb;
 }
 
-// Reads an optional range of `lsb` and `msb` after a "[" (already consumed when `opened`).
+// Reads an optional "[" LSB [":" MSB] "]"; false, with the cursor unmoved, when no "[" follows.
 bool ParseRangeOf(SimpleTextParser& parser, Operand const& lsb_operand, Operand const& msb_operand,
                   uint32_t& lsb, uint32_t& msb)
 {

@@ -26,6 +26,12 @@ namespace {
 using namespace EpochController;
 using ZunoFuzz::ByteSource;
 
+// The largest value of an operand's word field: every limit below comes from the instruction set.
+constexpr uint32_t Largest(Operand const& operand)
+{
+    return operand.field.Max();
+}
+
 // A relocation identifier: letters, digits and underscores, not starting with a digit.
 std::string RelocId(ByteSource& in)
 {
@@ -49,8 +55,8 @@ LsbMsb* Range(ByteSource& in)
     if (in.Bit()) {
         return nullptr;
     }
-    uint8_t const lsb = static_cast<uint8_t>(in.Below(31));
-    return new LsbMsb(lsb, static_cast<uint8_t>(lsb + in.Below(31u - lsb)));
+    uint8_t const lsb = static_cast<uint8_t>(in.Below(Largest(Operands::kLsb)));
+    return new LsbMsb(lsb, static_cast<uint8_t>(lsb + in.Below(Largest(Operands::kMsb) - lsb)));
 }
 
 // Comment text: lines of printable characters without trailing spaces, joined by line feeds.
@@ -75,7 +81,7 @@ template <class Instr>
 std::unique_ptr<InstrBase> Make(ByteSource& in, uint8_t, uint16_t)
 {
     static_assert(std::is_base_of_v<InstrGenLabel, Instr>, "a new instruction class needs its own maker");
-    return std::make_unique<Instr>(in.Below((1u << 27) - 1));
+    return std::make_unique<Instr>(in.Below(Largest(Operands::kLabel)));
 }
 
 template <>
@@ -88,17 +94,19 @@ std::unique_ptr<InstrBase> Make<InstrWrite>(ByteSource& in, uint8_t ip, uint16_t
 template <>
 std::unique_ptr<InstrBase> Make<InstrWriteField>(ByteSource& in, uint8_t ip, uint16_t reg)
 {
-    uint8_t const lsb = static_cast<uint8_t>(in.Below(31));
-    // Any width the word holds, so a field may run past bit 31.
-    uint8_t const width = static_cast<uint8_t>(1 + in.Below(7));
-    return std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32u), lsb, width, in.U8());
+    uint8_t const lsb = static_cast<uint8_t>(in.Below(Largest(Operands::kFieldLsb)));
+    // Any width the word holds, so a field may run past the register's last bit.
+    uint8_t const width = static_cast<uint8_t>(1 + in.Below(Largest(Operands::kFieldMsb)));
+    uint8_t const field_reg = static_cast<uint8_t>(reg % (Largest(Operands::kFieldRegId) + 1u));
+    return std::make_unique<InstrWriteField>(ip, field_reg, lsb, width, in.U8());
 }
 
 // Either burst row builds either kind of burst, one more bit choosing, as the saved inputs expect.
 std::unique_ptr<InstrBase> MakeBurst(ByteSource& in, uint8_t ip, uint16_t reg)
 {
     std::vector<RelocValue const*> values;
-    for (uint32_t n = in.Bit() ? in.Below(2047) % (in.Left() + 1) : in.Below(4); n > 0; --n) {
+    for (uint32_t n = in.Bit() ? in.Below(Largest(Operands::kBurstValues)) % (in.Left() + 1) : in.Below(4);
+         n > 0; --n) {
         values.push_back(Value(in));
     }
     if (in.Bit()) {
@@ -162,14 +170,16 @@ std::unique_ptr<InstrBase> Make<InstrModClr>(ByteSource& in, uint8_t, uint16_t)
 template <>
 std::unique_ptr<InstrBase> Make<InstrWFI>(ByteSource& in, uint8_t, uint16_t)
 {
-    return std::make_unique<InstrWFI>(static_cast<uint8_t>(in.Below(15)), in.Below((1u << 23) - 1));
+    // One expression, as before: the saved inputs were found with its order of evaluation.
+    return std::make_unique<InstrWFI>(static_cast<uint8_t>(in.Below(Largest(Operands::kIrqId))),
+                                      in.Below(Largest(Operands::kTimeout)));
 }
 
 template <>
 std::unique_ptr<InstrBase> Make<InstrWFT>(ByteSource& in, uint8_t, uint16_t)
 {
-    uint8_t const trigger = static_cast<uint8_t>(in.Below(15));
-    uint32_t const timeout = in.Below((1u << 23) - 1);
+    uint8_t const trigger = static_cast<uint8_t>(in.Below(Largest(Operands::kTriggerId)));
+    uint32_t const timeout = in.Below(Largest(Operands::kTimeout));
     return std::make_unique<InstrWFT>(trigger, timeout, in.U32());
 }
 
@@ -202,8 +212,8 @@ constexpr std::array<std::size_t, kRows> kDrawOrder = DrawOrder();
 
 std::unique_ptr<InstrBase> MakeInstr(ByteSource& in)
 {
-    uint8_t const ip = static_cast<uint8_t>(in.Below(63));
-    uint16_t const reg = static_cast<uint16_t>(in.Below(1023));
+    uint8_t const ip = static_cast<uint8_t>(in.Below(Largest(Operands::kIpId)));
+    uint16_t const reg = static_cast<uint16_t>(in.Below(Largest(Operands::kRegId)));
     return kMakers[kDrawOrder[in.U8() % kRows]](in, ip, reg);
 }
 

@@ -2,8 +2,10 @@
 // and one descriptor per opcode, expanded from instruction_set.def.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "instructions.h"
 
@@ -26,7 +28,7 @@ struct WordField {
     constexpr uint32_t Put(uint32_t value) const { return (value & Max()) << shift; }
 };
 
-// Every instruction's first word holds its opcode in bits 4..0.
+// Every instruction's first word holds its opcode in its lowest bits.
 inline constexpr WordField kOpcodeField{0, 5};
 // A word that holds one 32-bit quantity.
 inline constexpr WordField kWholeWord{0, 32};
@@ -44,9 +46,36 @@ enum class OperandForm {
     kFieldMsb,   // ":" MSB "]" of that range; the field holds MSB - LSB
 };
 
+// The instruction field an operand holds; each operand of a row names a different one.
+enum class Member : uint8_t {
+    kIpId,
+    kRegId,
+    kLsb,
+    kMsb,
+    kValue,
+    kValues,
+    kIntervalCycles,
+    kIrqId,
+    kTriggerId,
+    kTimeout,
+    kEvents,
+    kLabel,
+};
+inline constexpr std::size_t kMemberCount = static_cast<std::size_t>(Member::kLabel) + 1;
+
+// Returns the name of `member` as the instruction classes call the field (and the fatal reports quote it).
+constexpr char const* MemberName(Member member)
+{
+    constexpr char const* kNames[kMemberCount] = {
+        "ip_id",           "reg_id", "lsb",        "msb",     "value",  "values",
+        "interval_cycles", "irq_id", "trigger_id", "timeout", "events", "label"};
+    return kNames[static_cast<std::size_t>(member)];
+}
+
 // One operand of an instruction.
 struct Operand {
     char const* name;  // its name in the messages of the text reader
+    Member member;     // the instruction field it holds
     unsigned word;     // index of the instruction word that holds it
     WordField field;
     OperandForm form;
@@ -54,36 +83,30 @@ struct Operand {
 
 namespace Operands {
 
-// First word of a register access (write, burstwrite, burstwriteinc, poll, load, loadclr, store):
-//   31..26 ip_id | 25..16 reg_id | 15..5 bit range or burst count | 4..0 opcode
-// Bit range, in the first word of a register access (bit 15 clear) or of mod and modclr:
-//   14..10 msb | 9..5 lsb
-inline constexpr Operand kIpId{"IP id", 0, {26, 6}, OperandForm::kDecimal};
-inline constexpr Operand kRegId{"register id", 0, {16, 10}, OperandForm::kDecimal};
-inline constexpr Operand kLsb{"LSB", 0, {5, 5}, OperandForm::kRangeLsb};
-inline constexpr Operand kMsb{"MSB", 0, {10, 5}, OperandForm::kRangeMsb};
-inline constexpr Operand kBurstValues{"value", 0, {5, 11}, OperandForm::kValueList};
-// write, mod, modclr: word 1 = value. poll: word 1 = interval_cycles, word 2 = value.
-inline constexpr Operand kValue{"value", 1, kWholeWord, OperandForm::kValue};
-inline constexpr Operand kPollInterval{"interval cycles", 1, kWholeWord, OperandForm::kDecimal};
-inline constexpr Operand kPollValue{"value", 2, kWholeWord, OperandForm::kValue};
+// The fields of the program words: the width of each is written here and nowhere else.
+inline constexpr Operand kIpId{"IP id", Member::kIpId, 0, {26, 6}, OperandForm::kDecimal};
+inline constexpr Operand kRegId{"register id", Member::kRegId, 0, {16, 10}, OperandForm::kDecimal};
+inline constexpr Operand kLsb{"LSB", Member::kLsb, 0, {5, 5}, OperandForm::kRangeLsb};
+inline constexpr Operand kMsb{"MSB", Member::kMsb, 0, {10, 5}, OperandForm::kRangeMsb};
+inline constexpr Operand kBurstValues{"value", Member::kValues, 0, {5, 11}, OperandForm::kValueList};
+inline constexpr Operand kValue{"value", Member::kValue, 1, kWholeWord, OperandForm::kValue};
+inline constexpr Operand kPollInterval{"interval cycles", Member::kIntervalCycles, 1, kWholeWord,
+                                       OperandForm::kDecimal};
+inline constexpr Operand kPollValue{"value", Member::kValue, 2, kWholeWord, OperandForm::kValue};
 
-// writefield word:
-//   31..26 ip_id | 25..21 reg_id | 20..13 value | 12..10 width - 1 | 9..5 lsb | 4..0 opcode
-inline constexpr Operand kFieldIpId{"IP id", 0, {26, 6}, OperandForm::kDecimal};
-inline constexpr Operand kFieldRegId{"register id", 0, {21, 5}, OperandForm::kDecimal};
-inline constexpr Operand kFieldLsb{"LSB", 0, {5, 5}, OperandForm::kFieldLsb};
-inline constexpr Operand kFieldMsb{"MSB", 0, {10, 3}, OperandForm::kFieldMsb};
-inline constexpr Operand kFieldValue{"value", 0, {13, 8}, OperandForm::kHex};
+// writefield packs everything into one word; its MSB operand holds MSB - LSB, the width less one.
+inline constexpr Operand kFieldIpId = kIpId;
+inline constexpr Operand kFieldRegId{"register id", Member::kRegId, 0, {21, 5}, OperandForm::kDecimal};
+inline constexpr Operand kFieldLsb{kLsb.name, Member::kLsb, 0, kLsb.field, OperandForm::kFieldLsb};
+inline constexpr Operand kFieldMsb{"MSB", Member::kMsb, 0, {10, 3}, OperandForm::kFieldMsb};
+inline constexpr Operand kFieldValue{"value", Member::kValue, 0, {13, 8}, OperandForm::kHex};
 
-// wfi and wft word: 31..9 timeout | 8..5 irq_id or trigger_id | 4..0 opcode; wft: word 1 = events.
-inline constexpr Operand kIrqId{"irq_id", 0, {5, 4}, OperandForm::kDecimal};
-inline constexpr Operand kTriggerId{"trigger_id", 0, {5, 4}, OperandForm::kDecimal};
-inline constexpr Operand kTimeout{"timeout", 0, {9, 23}, OperandForm::kDecimal};
-inline constexpr Operand kEvents{"events", 1, kWholeWord, OperandForm::kHex};
+inline constexpr Operand kIrqId{"irq_id", Member::kIrqId, 0, {5, 4}, OperandForm::kDecimal};
+inline constexpr Operand kTriggerId{"trigger_id", Member::kTriggerId, 0, kIrqId.field, OperandForm::kDecimal};
+inline constexpr Operand kTimeout{"timeout", Member::kTimeout, 0, {9, 23}, OperandForm::kDecimal};
+inline constexpr Operand kEvents{"events", Member::kEvents, 1, kWholeWord, OperandForm::kHex};
 
-// Label word (irq, irqna, label, restart, stop): 31..5 label | 4..0 opcode.
-inline constexpr Operand kLabel{"label", 0, {5, 27}, OperandForm::kHex};
+inline constexpr Operand kLabel{"label", Member::kLabel, 0, {5, 27}, OperandForm::kHex};
 
 }  // namespace Operands
 
@@ -151,15 +174,41 @@ inline constexpr InstrInfo kInstructionSet[] = {
 #undef EC_INSTRUCTION
 };
 
+// The most operands a row has.
+constexpr std::size_t MaxOperands()
+{
+    std::size_t most = 0;
+    for (InstrInfo const& info : kInstructionSet) {
+        most = info.operands.size() > most ? info.operands.size() : most;
+    }
+    return most;
+}
+inline constexpr std::size_t kMaxOperands = MaxOperands();
+// The most words a row has before the values of a list.
+inline constexpr unsigned kMaxRowWords = 4;
+
+// The index in kInstructionSet of the row of every code of the opcode field, -1 for none.
+constexpr std::array<int8_t, kOpcodeField.Limit()> RowIndex()
+{
+    std::array<int8_t, kOpcodeField.Limit()> rows{};
+    for (int8_t& row : rows) {
+        row = -1;
+    }
+    for (std::size_t row = 0; row < std::size(kInstructionSet); ++row) {
+        rows[static_cast<std::size_t>(kInstructionSet[row].opcode)] = static_cast<int8_t>(row);
+    }
+    return rows;
+}
+inline constexpr std::array<int8_t, kOpcodeField.Limit()> kRowIndex = RowIndex();
+
 // Returns the row of `opcode`, or null when it has none (unassigned codes, debug information).
 constexpr InstrInfo const* FindInstruction(InstrBase::Opcode opcode)
 {
-    for (InstrInfo const& info : kInstructionSet) {
-        if (info.opcode == opcode) {
-            return &info;
-        }
+    if (opcode < 0 || static_cast<uint64_t>(opcode) >= kRowIndex.size()) {
+        return nullptr;
     }
-    return nullptr;
+    int const row = kRowIndex[static_cast<std::size_t>(opcode)];
+    return row >= 0 ? &kInstructionSet[row] : nullptr;
 }
 
 // Returns the program words of an instruction of `opcode` without burst values, 0 when it has no row.
@@ -173,8 +222,7 @@ constexpr uint16_t InstructionWords(InstrBase::Opcode opcode)
 constexpr bool AddressesUnitRegister(InstrInfo const& info)
 {
     for (Operand const& operand : info.operands) {
-        if (operand.word == Operands::kIpId.word && operand.field.shift == Operands::kIpId.field.shift &&
-            operand.field.width == Operands::kIpId.field.width) {
+        if (operand.member == Member::kIpId) {
             return true;
         }
     }
@@ -201,8 +249,8 @@ constexpr bool CodesAscendWithinTheOpcodeField()
 constexpr bool OperandsHaveTheirOwnBits()
 {
     for (InstrInfo const& info : kInstructionSet) {
-        uint32_t used[4] = {kOpcodeField.Mask(), 0, 0, 0};
-        if (info.words == 0 || info.words > 4) {
+        uint32_t used[kMaxRowWords] = {kOpcodeField.Mask()};
+        if (info.words == 0 || info.words > kMaxRowWords) {
             return false;
         }
         for (Operand const& operand : info.operands) {
@@ -217,8 +265,42 @@ constexpr bool OperandsHaveTheirOwnBits()
     return true;
 }
 
-static_assert(CodesAscendWithinTheOpcodeField(), "instruction_set.def: codes must ascend from 0 to 31");
+// The codec reads a range as LSB then MSB, fills one word list per row at most, and finds an
+// operand by the field it holds.
+constexpr bool OperandsAreWellFormed()
+{
+    for (InstrInfo const& info : kInstructionSet) {
+        OperandList const& operands = info.operands;
+        unsigned lists = 0;
+        for (std::size_t k = 0; k < operands.size(); ++k) {
+            OperandForm const form = operands[k].form;
+            bool const lsb = form == OperandForm::kRangeLsb || form == OperandForm::kFieldLsb;
+            bool const msb = form == OperandForm::kRangeMsb || form == OperandForm::kFieldMsb;
+            OperandForm const paired =
+                form == OperandForm::kRangeLsb ? OperandForm::kRangeMsb : OperandForm::kFieldMsb;
+            if ((lsb && (k + 1 >= operands.size() || operands[k + 1].form != paired)) ||
+                (msb && (k == 0 || operands[k - 1].member != Member::kLsb))) {
+                return false;
+            }
+            lists += form == OperandForm::kValueList ? 1 : 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                if (operands[j].member == operands[k].member) {
+                    return false;
+                }
+            }
+        }
+        if (lists > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(CodesAscendWithinTheOpcodeField(),
+              "instruction_set.def: codes must ascend within the opcode field");
 static_assert(OperandsHaveTheirOwnBits(), "instruction_set.def: operand fields overlap or leave their words");
+static_assert(OperandsAreWellFormed(),
+              "instruction_set.def: a range is LSB then MSB, one list per row, each field once per row");
 
 }  // namespace InstructionSetChecks
 

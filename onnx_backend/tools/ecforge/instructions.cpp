@@ -1,12 +1,13 @@
 // Constructors with their limits, mnemonic lookup, Copy and IsEqual of the EC instruction classes.
-// A limit check quotes its limit in the fatal report as written; the assert above it ties that
-// number to the width of the word field that holds the value (instruction_set.h).
+// A limit is that of the word field that holds the value (instruction_set.h); the fatal report
+// quotes it as made from the field.
 #include "instructions.h"
 
 #include <memory>
 #include <utility>
 
 #include "fatal_report.h"
+#include "field_checks.h"
 #include "instruction_set.h"
 #include "strkit.h"
 
@@ -14,17 +15,22 @@ namespace EpochController {
 
 namespace {
 
-std::vector<std::unique_ptr<RelocValue const>> TakeValues(std::vector<RelocValue const*> const& values)
+using namespace Operands;
+
+// Takes over values handed in as objects of their own: the instruction keeps copies and destroys
+// the objects.
+std::vector<RelocValue> TakeValues(std::vector<RelocValue const*> const& values)
 {
-    std::vector<std::unique_ptr<RelocValue const>> owned;
+    std::vector<RelocValue> owned;
     owned.reserve(values.size());
     for (RelocValue const* value : values) {
-        owned.emplace_back(value);
+        std::unique_ptr<RelocValue const> const taken(value);
+        owned.push_back(*taken);
     }
     return owned;
 }
 
-constexpr uint8_t kTopBit = static_cast<uint8_t>(Operands::kMsb.field.Max());
+constexpr uint8_t kTopBit = static_cast<uint8_t>(kMsb.field.Max());
 
 // Takes over a range handed in as an object of its own: the instruction keeps a copy and destroys
 // the object; null means the whole register.
@@ -48,10 +54,8 @@ RelocValue TakeValue(RelocValue const* value)
 
 LsbMsb::LsbMsb(uint8_t lsb, uint8_t msb) : lsb(lsb), msb(msb)
 {
-    static_assert(Operands::kLsb.field.Limit() == (1 << 5));
-    FATAL_IF(lsb >= (1 << 5));
-    static_assert(Operands::kMsb.field.Limit() == (1 << 5));
-    FATAL_IF(msb >= (1 << 5));
+    FieldChecks::Limit(MemberName(kLsb.member), lsb, kLsb.field);
+    FieldChecks::Limit(MemberName(kMsb.member), msb, kMsb.field);
     FATAL_IF(msb < lsb);
 }
 
@@ -67,13 +71,17 @@ RelocValue::RelocValue(uint32_t value, std::string const& reloc_id) : value(valu
 // The largest size is that of a burst one value too long, which the burst's own check then reports.
 InstrBase::InstrBase(Opcode opcode, uint16_t size) : opcode(opcode), size(size)
 {
-    static_assert(Operands::kBurstValues.field.Limit() + 1 == 2049);
-    FATAL_IF(size > 2049);
+    constexpr uint64_t kMaxSize = kBurstValues.field.Limit() + 1;
+    if (size > kMaxSize) {
+        FieldChecks::Report(("size > " + std::to_string(kMaxSize)).c_str());
+    }
     if (opcode == OP_DEBUG_INFO) {
         return;
     }
-    static_assert(kOpcodeField.Limit() == (1 << 5));
-    FATAL_IF(opcode >= (1 << 5));
+    // A negative code is no mnemonic's: the next check reports it.
+    if (opcode >= 0) {
+        FieldChecks::Limit("opcode", static_cast<uint32_t>(opcode), kOpcodeField);
+    }
     FATAL_IF(OpcodeToMnemonic((Opcode)opcode).empty());
     FATAL_IF(size == 0);
 }
@@ -121,10 +129,8 @@ bool InstrDebugInfo::IsEqual(InstrBase const* other) const
 InstrReadWrite::InstrReadWrite(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id)
     : InstrBase(opcode, size), ip_id(ip_id), reg_id(reg_id)
 {
-    static_assert(Operands::kIpId.field.Limit() == (1 << 6));
-    FATAL_IF(ip_id >= (1 << 6));
-    static_assert(Operands::kRegId.field.Limit() == (1 << 10));
-    FATAL_IF(reg_id >= (1 << 10));
+    FieldChecks::Limit(MemberName(kIpId.member), ip_id, kIpId.field);
+    FieldChecks::Limit(MemberName(kRegId.member), reg_id, kRegId.field);
 }
 
 bool InstrReadWrite::IsEqual(InstrBase const* other) const
@@ -133,7 +139,7 @@ bool InstrReadWrite::IsEqual(InstrBase const* other) const
     return InstrBase::IsEqual(other) && that != nullptr && that->ip_id == ip_id && that->reg_id == reg_id;
 }
 
-unsigned const InstrBurstWrite::kMaxValues = Operands::kBurstValues.field.Max();
+unsigned const InstrBurstWrite::kMaxValues = kBurstValues.field.Max();
 
 // The size is the value count plus one, truncated to 16 bits; the base class refuses what is
 // beyond 2049 words before the count check below can run.
@@ -142,8 +148,15 @@ InstrBurstWrite::InstrBurstWrite(Opcode opcode, uint8_t ip_id, uint16_t reg_id,
     : InstrReadWrite(opcode, static_cast<uint16_t>(values.size() + InstructionWords(opcode)), ip_id, reg_id),
       values(TakeValues(values))
 {
-    static_assert(Operands::kBurstValues.field.Limit() == (1 << 11));
-    FATAL_IF(values.size() >= (1 << 11));
+    FieldChecks::Limit("values.size()", values.size(), kBurstValues.field);
+}
+
+InstrBurstWrite::InstrBurstWrite(Opcode opcode, std::vector<RelocValue> values, uint8_t ip_id,
+                                 uint16_t reg_id)
+    : InstrReadWrite(opcode, static_cast<uint16_t>(values.size() + InstructionWords(opcode)), ip_id, reg_id),
+      values(std::move(values))
+{
+    FieldChecks::Limit("values.size()", this->values.size(), kBurstValues.field);
 }
 
 InstrBurstWrite::InstrBurstWrite(uint8_t ip_id, uint16_t reg_id, std::vector<RelocValue const*> const& values)
@@ -155,15 +168,15 @@ std::vector<RelocValue const*> InstrBurstWrite::CopyValues() const
 {
     std::vector<RelocValue const*> copies;
     copies.reserve(values.size());
-    for (auto const& value : values) {
-        copies.push_back(value->Copy());
+    for (RelocValue const& value : values) {
+        copies.push_back(value.Copy());
     }
     return copies;
 }
 
 InstrBurstWrite* InstrBurstWrite::Copy() const
 {
-    return new InstrBurstWrite(GetIpId(), GetRegId(), CopyValues());
+    return new InstrBurstWrite(OP_BURSTWRITE, values, GetIpId(), GetRegId());
 }
 
 bool InstrBurstWrite::IsEqual(InstrBase const* other) const
@@ -173,7 +186,7 @@ bool InstrBurstWrite::IsEqual(InstrBase const* other) const
         return false;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (that->values[i] == nullptr || !values[i]->IsEqual(*that->values[i])) {
+        if (!values[i].IsEqual(that->values[i])) {
             return false;
         }
     }
@@ -186,9 +199,14 @@ InstrBurstWriteInc::InstrBurstWriteInc(uint8_t ip_id, uint16_t reg_id,
 {
 }
 
+InstrBurstWriteInc::InstrBurstWriteInc(std::vector<RelocValue> values, uint8_t ip_id, uint16_t reg_id)
+    : InstrBurstWrite(OP_BURSTWRITEINC, std::move(values), ip_id, reg_id)
+{
+}
+
 InstrBurstWriteInc* InstrBurstWriteInc::Copy() const
 {
-    return new InstrBurstWriteInc(GetIpId(), GetRegId(), CopyValues());
+    return new InstrBurstWriteInc(GetValues(), GetIpId(), GetRegId());
 }
 
 InstrReadWriteLsbMsb::InstrReadWriteLsbMsb(Opcode opcode, uint16_t size, uint8_t ip_id, uint16_t reg_id,
@@ -307,14 +325,11 @@ InstrWriteField::InstrWriteField(uint8_t ip_id, uint8_t reg_id, uint8_t lsb, uin
     : InstrBase(OP_WRITEFIELD, InstructionWords(OP_WRITEFIELD)), ip_id(ip_id), reg_id(reg_id), lsb(lsb),
       width(width), value(value)
 {
-    static_assert(Operands::kFieldRegId.field.Limit() == (1 << 5));
-    FATAL_IF(reg_id >= (1 << 5));
-    static_assert(Operands::kFieldLsb.field.Limit() == (1 << 5));
-    FATAL_IF(lsb >= (1 << 5));
+    FieldChecks::Limit(MemberName(kFieldRegId.member), reg_id, kFieldRegId.field);
+    FieldChecks::Limit(MemberName(kFieldLsb.member), lsb, kFieldLsb.field);
     FATAL_IF(width == 0);
     // The word holds width - 1, so the widest field is as wide as that word field's limit.
-    static_assert(Operands::kFieldMsb.field.Limit() == (1 << 3));
-    FATAL_IF(width > (1 << 3));
+    FieldChecks::AtMostLimit("width", width, kFieldMsb.field);
 }
 
 InstrWriteField* InstrWriteField::Copy() const
@@ -360,10 +375,8 @@ InstrModClr* InstrModClr::Copy() const
 InstrWFI::InstrWFI(uint8_t irq_id, uint32_t timeout)
     : InstrBase(OP_WFI, InstructionWords(OP_WFI)), irq_id(irq_id), timeout(timeout)
 {
-    static_assert(Operands::kIrqId.field.Limit() == (1 << 4));
-    FATAL_IF(irq_id >= (1 << 4));
-    static_assert(Operands::kTimeout.field.Limit() == (1 << 23));
-    FATAL_IF(timeout >= (1 << 23));
+    FieldChecks::Limit(MemberName(kIrqId.member), irq_id, kIrqId.field);
+    FieldChecks::Limit(MemberName(kTimeout.member), timeout, kTimeout.field);
 }
 
 InstrWFI* InstrWFI::Copy() const
@@ -380,10 +393,8 @@ bool InstrWFI::IsEqual(InstrBase const* other) const
 InstrWFT::InstrWFT(uint8_t trigger_id, uint32_t timeout, uint32_t events)
     : InstrBase(OP_WFT, InstructionWords(OP_WFT)), trigger_id(trigger_id), events(events), timeout(timeout)
 {
-    static_assert(Operands::kTriggerId.field.Limit() == (1 << 4));
-    FATAL_IF(trigger_id >= (1 << 4));
-    static_assert(Operands::kTimeout.field.Limit() == (1 << 23));
-    FATAL_IF(timeout >= (1 << 23));
+    FieldChecks::Limit(MemberName(kTriggerId.member), trigger_id, kTriggerId.field);
+    FieldChecks::Limit(MemberName(kTimeout.member), timeout, kTimeout.field);
 }
 
 InstrWFT* InstrWFT::Copy() const
@@ -401,8 +412,7 @@ bool InstrWFT::IsEqual(InstrBase const* other) const
 InstrGenLabel::InstrGenLabel(Opcode opcode, uint32_t label)
     : InstrBase(opcode, InstructionWords(opcode)), label(label)
 {
-    static_assert(Operands::kLabel.field.Limit() == (1 << 27));
-    FATAL_IF(label >= (1 << 27));
+    FieldChecks::Limit(MemberName(kLabel.member), label, kLabel.field);
 }
 
 bool InstrGenLabel::IsEqual(InstrBase const* other) const

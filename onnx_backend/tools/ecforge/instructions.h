@@ -12,6 +12,8 @@ class SimpleTextParser;
 namespace EpochController {
 
 class Binary;
+struct InstrRecord;
+struct RecordStore;
 
 // A bit range lsb..msb (inclusive) of a 32-bit register; [0, 31] is the whole register.
 class LsbMsb {
@@ -36,9 +38,9 @@ class LsbMsb {
     // Reads an optional bracketed range; returns null, with the cursor unmoved, when none follows.
     static LsbMsb* FromAsm(SimpleTextParser& parser);
 
-    // Returns `word` with the range added in bits 14..5; those bits of `word` must be clear.
+    // Returns `word` with the range added in its fields; those bits of `word` must be clear.
     uint32_t ToBinary(uint32_t word) const;
-    // Returns a new range from bits 9..5 (lsb) and 14..10 (msb); the caller checks lsb <= msb.
+    // Returns a new range from the range fields of `word`; the caller checks lsb <= msb.
     static LsbMsb* FromBinary(uint32_t word);
 
   private:
@@ -123,6 +125,13 @@ class InstrBase {
         return opcode == OP_DEBUG_INFO;
     }
 
+    // Fills `record` with the opcode and the operands (instruction_codec.h); list values and symbols
+    // go to `store`. Debug information has no operands and no row.
+    virtual void ToRecord(InstrRecord& record, RecordStore& store) const;
+    // Returns a new instruction of the class of the record's opcode, or null for debug information
+    // and codes without an instruction. The operands must lie within the limits of the constructors.
+    static InstrBase* FromRecord(InstrRecord const& record, RecordStore const& store);
+
     // Returns the mnemonic of `opcode`, or "" when it has none.
     static std::string OpcodeToMnemonic(Opcode opcode);
     // Returns the opcode of a mnemonic (case-insensitive), or OP_NONE.
@@ -174,8 +183,10 @@ class InstrReadWrite : public InstrBase {
 
     void AppendAsm(std::string& out) const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
-    // Returns unit, register and opcode combined with `word`, which may use bits 15..5 only.
+    // Returns unit, register and opcode combined with `word`, which may use only the bits that
+    // these three leave free.
     virtual uint32_t ToBinaryFirstWord(uint32_t word, uint8_t opcode) const;
     // Reads unit and register from a first word.
     static void FromBinaryFirstWord(uint32_t word, uint8_t& ip_id, uint16_t& reg_id);
@@ -200,7 +211,7 @@ class InstrBurstWrite : public InstrReadWrite {
     InstrBurstWrite(uint8_t ip_id, uint16_t reg_id, std::vector<RelocValue const*> const& values);
 
     // Return the values in order.
-    std::vector<std::unique_ptr<RelocValue const>> const& GetValues() const { return values; }
+    std::vector<RelocValue> const& GetValues() const { return values; }
     // Returns new copies of the values, for a constructor to take over.
     std::vector<RelocValue const*> CopyValues() const;
 
@@ -208,16 +219,23 @@ class InstrBurstWrite : public InstrReadWrite {
     void ToBinary(Binary& binary) const override;
     InstrBurstWrite* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     static InstrBurstWrite* FromAsm(SimpleTextParser& parser);
     static InstrBurstWrite* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrBurstWrite* FromRecord(InstrRecord const& record, RecordStore const& store);
 
   protected:
     InstrBurstWrite(Opcode opcode, uint8_t ip_id, uint16_t reg_id,
                     std::vector<RelocValue const*> const& values);
+    // Takes the values themselves.
+    InstrBurstWrite(Opcode opcode, std::vector<RelocValue> values, uint8_t ip_id, uint16_t reg_id);
+    // Returns the values of `record` from `store`.
+    static std::vector<RelocValue> ValuesOf(InstrRecord const& record, RecordStore const& store);
 
   private:
-    std::vector<std::unique_ptr<RelocValue const>> values;
+    // Held in the instruction itself, one after the other.
+    std::vector<RelocValue> values;
 };
 
 // Writes value k to register `reg_id` + k.
@@ -230,6 +248,10 @@ class InstrBurstWriteInc : public InstrBurstWrite {
 
     static InstrBurstWriteInc* FromAsm(SimpleTextParser& parser);
     static InstrBurstWriteInc* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrBurstWriteInc* FromRecord(InstrRecord const& record, RecordStore const& store);
+
+  private:
+    InstrBurstWriteInc(std::vector<RelocValue> values, uint8_t ip_id, uint16_t reg_id);
 };
 
 // A register access restricted to a bit range.
@@ -241,6 +263,7 @@ class InstrReadWriteLsbMsb : public InstrReadWrite {
     void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     // Adds the bit range to the first word.
     uint32_t ToBinaryFirstWord(uint32_t word, uint8_t opcode) const override;
@@ -266,6 +289,7 @@ class InstrLoad : public InstrReadWriteLsbMsb {
     InstrLoad* Copy() const override;
     static InstrLoad* FromAsm(SimpleTextParser& parser);
     static InstrLoad* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrLoad* FromRecord(InstrRecord const& record, RecordStore const& store);
 };
 
 // "loadclr": a register and bit range that the device interprets.
@@ -275,6 +299,7 @@ class InstrLoadClr : public InstrReadWriteLsbMsb {
     InstrLoadClr* Copy() const override;
     static InstrLoadClr* FromAsm(SimpleTextParser& parser);
     static InstrLoadClr* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrLoadClr* FromRecord(InstrRecord const& record, RecordStore const& store);
 };
 
 // "store": a register and bit range that the device interprets.
@@ -284,6 +309,7 @@ class InstrStore : public InstrReadWriteLsbMsb {
     InstrStore* Copy() const override;
     static InstrStore* FromAsm(SimpleTextParser& parser);
     static InstrStore* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrStore* FromRecord(InstrRecord const& record, RecordStore const& store);
 };
 
 // A register access with a bit range and a value.
@@ -295,6 +321,7 @@ class InstrReadWriteLsbMsbValue : public InstrReadWriteLsbMsb {
     void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     // Reads unit, register, an optional range (null when absent) and a value.
     static void FromAsm(SimpleTextParser& parser, uint8_t& ip_id, uint16_t& reg_id, LsbMsb*& lsb_msb,
@@ -322,6 +349,7 @@ class InstrWrite : public InstrReadWriteLsbMsbValue {
     InstrWrite* Copy() const override;
     static InstrWrite* FromAsm(SimpleTextParser& parser);
     static InstrWrite* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrWrite* FromRecord(InstrRecord const& record, RecordStore const& store);
 };
 
 // Waits until bits lsb..msb of the register equal `value`, checking every `interval_cycles` cycles.
@@ -339,9 +367,11 @@ class InstrPoll : public InstrReadWriteLsbMsbValue {
     void ToBinary(Binary& binary) const override;
     InstrPoll* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     static InstrPoll* FromAsm(SimpleTextParser& parser);
     static InstrPoll* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrPoll* FromRecord(InstrRecord const& record, RecordStore const& store);
 
   private:
     uint32_t interval_cycles;
@@ -363,9 +393,11 @@ class InstrWriteField : public InstrBase {
     void ToBinary(Binary& binary) const override;
     InstrWriteField* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     static InstrWriteField* FromAsm(SimpleTextParser& parser);
     static InstrWriteField* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrWriteField* FromRecord(InstrRecord const& record, RecordStore const& store);
 
   private:
     uint8_t ip_id;
@@ -389,9 +421,11 @@ class InstrMod : public InstrBase {
     void ToBinary(Binary& binary) const override;
     InstrMod* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     static InstrMod* FromAsm(SimpleTextParser& parser);
     static InstrMod* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrMod* FromRecord(InstrRecord const& record, RecordStore const& store);
 
   protected:
     InstrMod(Opcode opcode, LsbMsb const* lsb_msb, RelocValue const* value);
@@ -408,6 +442,7 @@ class InstrModClr : public InstrMod {
     InstrModClr* Copy() const override;
     static InstrModClr* FromAsm(SimpleTextParser& parser);
     static InstrModClr* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrModClr* FromRecord(InstrRecord const& record, RecordStore const& store);
 };
 
 // Waits for interrupt `irq_id`, at most `timeout`.
@@ -423,9 +458,11 @@ class InstrWFI : public InstrBase {
     void ToBinary(Binary& binary) const override;
     InstrWFI* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     static InstrWFI* FromAsm(SimpleTextParser& parser);
     static InstrWFI* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrWFI* FromRecord(InstrRecord const& record, RecordStore const& store);
 
   private:
     uint8_t irq_id;
@@ -447,9 +484,11 @@ class InstrWFT : public InstrBase {
     void ToBinary(Binary& binary) const override;
     InstrWFT* Copy() const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
     static InstrWFT* FromAsm(SimpleTextParser& parser);
     static InstrWFT* FromBinary(Binary const& binary, unsigned& pos);
+    static InstrWFT* FromRecord(InstrRecord const& record, RecordStore const& store);
 
   private:
     uint8_t trigger_id;
@@ -457,7 +496,7 @@ class InstrWFT : public InstrBase {
     uint32_t timeout;
 };
 
-// An instruction with one 27-bit operand called the label.
+// An instruction with one operand called the label.
 class InstrGenLabel : public InstrBase {
   public:
     // Returns the label operand.
@@ -466,13 +505,16 @@ class InstrGenLabel : public InstrBase {
     void AppendAsm(std::string& out) const override;
     void ToBinary(Binary& binary) const override;
     bool IsEqual(InstrBase const* other) const override;
+    void ToRecord(InstrRecord& record, RecordStore& store) const override;
 
   protected:
     InstrGenLabel(Opcode opcode, uint32_t label);
-    // Reads the "label" operand.
-    static uint32_t LabelFromAsm(SimpleTextParser& parser);
-    // Reads the label of the one-word instruction at `pos` and moves `pos` past it.
-    static uint32_t LabelFromBinary(Binary const& binary, unsigned& pos);
+    // Reads the "label" operand of the instruction of `opcode`.
+    static uint32_t LabelFromAsm(SimpleTextParser& parser, Opcode opcode);
+    // Reads the label of the instruction of `opcode` at `pos` and moves `pos` past it.
+    static uint32_t LabelFromBinary(Binary const& binary, unsigned& pos, Opcode opcode);
+    // Returns the label of `record`.
+    static uint32_t LabelOf(InstrRecord const& record);
 
   private:
     uint32_t label;
@@ -489,11 +531,15 @@ class InstrGenLabelOf : public InstrGenLabel {
 
     static InstrGenLabelOf* FromAsm(SimpleTextParser& parser)
     {
-        return new InstrGenLabelOf(LabelFromAsm(parser));
+        return new InstrGenLabelOf(LabelFromAsm(parser, kOpcode));
     }
     static InstrGenLabelOf* FromBinary(Binary const& binary, unsigned& pos)
     {
-        return new InstrGenLabelOf(LabelFromBinary(binary, pos));
+        return new InstrGenLabelOf(LabelFromBinary(binary, pos, kOpcode));
+    }
+    static InstrGenLabelOf* FromRecord(InstrRecord const& record, RecordStore const&)
+    {
+        return new InstrGenLabelOf(LabelOf(record));
     }
 };
 

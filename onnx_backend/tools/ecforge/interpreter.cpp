@@ -200,7 +200,7 @@ bool Execution::Execute(InstrBase const& instr, unsigned offset)
         unsigned const step = info->effect == Effect::kWriteNextRegisters ? 1 : 0;
         unsigned reg = burst.GetRegId();
         for (auto const& value : burst.GetValues()) {
-            WriteRegister(burst.GetIpId(), reg, Resolve(*value));
+            WriteRegister(burst.GetIpId(), reg, Resolve(value));
             reg += step;
         }
         return true;

@@ -236,7 +236,7 @@ void AppendValueCopies(InstrBase const& instr, std::vector<RelocValue const*>& v
         return;
     }
     for (auto const& value : InstrCast<InstrBurstWrite>(instr).GetValues()) {
-        values.push_back(value->Copy());
+        values.push_back(value.Copy());
     }
 }
 

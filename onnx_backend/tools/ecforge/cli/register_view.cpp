@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "instruction_cast.h"
+#include "instruction_codec.h"
+#include "instruction_records.h"
 #include "instruction_set.h"
 
 namespace EcforgeCli {
@@ -83,6 +84,32 @@ bool HasFields(ZunoRegmap::Register const& reg)
     return reg.field_count > 1 || (reg.field_count == 1 && reg.fields[0].width != 32);
 }
 
+namespace {
+
+// The access of an instruction's record as far as its row has the operands: unit, register, bit
+// range (the whole register without one) and value.
+Access AccessOf(EpochController::InstrRecord const& record, EpochController::RecordStore const& store)
+{
+    using EpochController::Member;
+    Access access;
+    if (record.Has(Member::kIpId)) {
+        access.ip_id = record.Get(Member::kIpId);
+        access.reg_id = record.Get(Member::kRegId);
+    }
+    if (record.Has(Member::kLsb)) {
+        access.lsb = record.Get(Member::kLsb);
+        access.msb = record.Get(Member::kMsb);
+    }
+    if (record.Has(Member::kValue)) {
+        EpochController::RecordValue const value = record.GetValue(Member::kValue);
+        access.value = value.value;
+        access.reloc_id = store.symbols.Name(value.symbol);
+    }
+    return access;
+}
+
+}  // namespace
+
 std::vector<Access> AccessesOf(InstrBase const& instr)
 {
     using EpochController::Effect;
@@ -91,64 +118,41 @@ std::vector<Access> AccessesOf(InstrBase const& instr)
     if (info == nullptr) {
         return accesses;  // debug information
     }
+    EpochController::RecordStore& store = EpochController::Records::Scratch();
+    EpochController::InstrRecord record;
+    instr.ToRecord(record, store);
+    Access access = AccessOf(record, store);
     switch (info->effect) {
     case Effect::kWriteBits:
-    case Effect::kPoll: {
-        auto const& rw = EpochController::InstrCast<EpochController::InstrReadWriteLsbMsbValue>(instr);
-        Access access;
+    case Effect::kPoll:
         access.kind = info->effect == Effect::kWriteBits ? Access::Kind::kWrite : Access::Kind::kPoll;
-        access.ip_id = rw.GetIpId();
-        access.reg_id = rw.GetRegId();
-        access.lsb = rw.GetLsbMsb().GetLsb();
-        access.msb = rw.GetLsbMsb().GetMsb();
-        access.value = rw.GetValue().GetValue();
-        access.reloc_id = rw.GetValue().GetRelocId();
         accesses.push_back(access);
         break;
-    }
-    case Effect::kWriteField: {
-        auto const& field = EpochController::InstrCast<EpochController::InstrWriteField>(instr);
-        Access access;
-        access.ip_id = field.GetIpId();
-        access.reg_id = field.GetRegId();
-        access.lsb = field.GetLsb();
-        access.msb = field.GetLsb() + field.GetWidth() - 1u;
-        access.value = field.GetValue();
+    case Effect::kWriteField:
         access.field_instr = true;
         accesses.push_back(access);
         break;
-    }
     case Effect::kWriteSameRegister:
     case Effect::kWriteNextRegisters: {
-        auto const& burst = EpochController::InstrCast<EpochController::InstrBurstWrite>(instr);
         bool const inc = info->effect == Effect::kWriteNextRegisters;
-        unsigned i = 0;
-        for (auto const& value : burst.GetValues()) {
-            Access access;
-            access.ip_id = burst.GetIpId();
-            access.reg_id = burst.GetRegId() + (inc ? i : 0u);
-            access.value = value->GetValue();
-            access.reloc_id = value->GetRelocId();
-            accesses.push_back(access);
-            ++i;
+        uint32_t const count = record.Get(EpochController::Member::kValues);
+        for (uint32_t i = 0; i < count; ++i) {
+            EpochController::RecordValue const& value = store.values[record.first_value + i];
+            Access burst_access = access;
+            burst_access.reg_id = access.reg_id + (inc ? i : 0u);
+            burst_access.value = value.value;
+            burst_access.reloc_id = store.symbols.Name(value.symbol);
+            accesses.push_back(burst_access);
         }
         break;
     }
-    case Effect::kDeviceOnly: {
+    case Effect::kDeviceOnly:
         // Of the device's own instructions, those naming a register read it (load, loadclr, store).
-        if (!EpochController::AddressesUnitRegister(*info)) {
-            break;
+        if (EpochController::AddressesUnitRegister(*info)) {
+            access.kind = Access::Kind::kRead;
+            accesses.push_back(access);
         }
-        auto const& rw = EpochController::InstrCast<EpochController::InstrReadWriteLsbMsb>(instr);
-        Access access;
-        access.kind = Access::Kind::kRead;
-        access.ip_id = rw.GetIpId();
-        access.reg_id = rw.GetRegId();
-        access.lsb = rw.GetLsbMsb().GetLsb();
-        access.msb = rw.GetLsbMsb().GetMsb();
-        accesses.push_back(access);
         break;
-    }
     case Effect::kWait:
     case Effect::kMarker:
     case Effect::kStop:

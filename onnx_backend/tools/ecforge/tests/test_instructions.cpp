@@ -126,8 +126,8 @@ TEST(InstrModel, NullRangeIsWholeRegisterAndCopiesAreDeep)
     InstrBurstWrite const burst(2, 8, {new RelocValue(1, "a"), new RelocValue(2)});
     std::unique_ptr<InstrBurstWrite> const burst_copy(burst.Copy());
     ASSERT_EQ(burst_copy->GetValues().size(), 2u);
-    EXPECT_NE(burst_copy->GetValues()[0].get(), burst.GetValues()[0].get());
-    EXPECT_EQ(burst_copy->GetValues()[0]->GetRelocId(), "a");
+    EXPECT_NE(&burst_copy->GetValues()[0], &burst.GetValues()[0]);
+    EXPECT_EQ(burst_copy->GetValues()[0].GetRelocId(), "a");
 }
 
 TEST(InstrModel, LimitsThatAreAccepted)

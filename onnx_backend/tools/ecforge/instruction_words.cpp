@@ -158,6 +158,8 @@ void InstrMod::ToBinary(Binary& binary) const
 
 void InstrWFI::ToBinary(Binary& binary) const
 {
+    // The one opcode check the encoder of wfi has always made, under its own name for the opcode.
+    FieldChecks::Mask("GetOpcode()", static_cast<uint32_t>(GetOpcode()), kOpcodeField);
     Records::Encode(*this, binary);
 }
 

@@ -1,6 +1,7 @@
 // Binary: the encoded program words, relocation lookups, debug information and the text dumps.
 #include "binary.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -72,10 +73,75 @@ uint32_t Binary::AddWord(uint32_t word)
 
 void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
+    if (pending.active) {
+        if (pending.ids.empty() || pending.ids[pending.last_id] != reloc_id) {
+            auto const known = std::find(pending.ids.begin(), pending.ids.end(), reloc_id);
+            pending.last_id = static_cast<uint32_t>(known - pending.ids.begin());
+            if (known == pending.ids.end()) {
+                pending.ids.push_back(reloc_id);
+            }
+        }
+        pending.entries.emplace_back(pending.last_id, offset);
+        return;
+    }
     reloc_index.Drop();
     // Encoding appends positions in ascending order: the end is where each one goes.
     std::set<uint32_t>& offsets = reloc_table[reloc_id];
     offsets.emplace_hint(offsets.end(), offset);
+}
+
+void Binary::Clear()
+{
+    program.clear();
+    reloc_table.clear();
+    reloc_index.Drop();
+    debug_info.clear();
+    pending.ids.clear();
+    pending.entries.clear();
+    pending.last_id = 0;
+}
+
+Binary::RelocBatch::RelocBatch(Binary& binary) : binary(binary)
+{
+    binary.FileRelocs();
+    binary.pending.active = true;
+}
+
+Binary::RelocBatch::~RelocBatch()
+{
+    binary.pending.active = false;
+    binary.FileRelocs();
+}
+
+// The offsets are grouped by identifier keeping their order (a counting sort), and each group goes
+// into its set in one pass: inserted at the end, each ascending offset costs no search.
+void Binary::FileRelocs()
+{
+    if (pending.entries.empty()) {
+        pending.ids.clear();
+        return;
+    }
+    reloc_index.Drop();
+    std::vector<std::size_t> group_end(pending.ids.size() + 1, 0);
+    for (auto const& entry : pending.entries) {
+        ++group_end[entry.first + 1];
+    }
+    for (std::size_t id = 1; id < group_end.size(); ++id) {
+        group_end[id] += group_end[id - 1];
+    }
+    std::vector<uint32_t> grouped(pending.entries.size());
+    std::vector<std::size_t> next(group_end.begin(), group_end.end() - 1);
+    for (auto const& entry : pending.entries) {
+        grouped[next[entry.first]++] = entry.second;
+    }
+    for (std::size_t id = 0; id < pending.ids.size(); ++id) {
+        std::set<uint32_t>& offsets = reloc_table[pending.ids[id]];
+        offsets.insert(grouped.begin() + static_cast<std::ptrdiff_t>(group_end[id]),
+                       grouped.begin() + static_cast<std::ptrdiff_t>(group_end[id + 1]));
+    }
+    pending.ids.clear();
+    pending.entries.clear();
+    pending.last_id = 0;
 }
 
 void Binary::AddDebugInfo(unsigned int offset, std::string const& text)

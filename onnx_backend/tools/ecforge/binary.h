@@ -1,11 +1,13 @@
 // Binary: an encoded Epoch Controller program with its relocation table and debug information.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace EpochController {
@@ -41,8 +43,27 @@ class Binary {
 
     // Appends one program word and returns its offset.
     uint32_t AddWord(uint32_t word);
+    // Makes room for `num_words` program words in all, so that appending them moves nothing.
+    void ReserveWords(std::size_t num_words) { program.reserve(num_words); }
     // Records that the word at `offset` is relative to `reloc_id` (created on first use).
     void AddReloc(std::string const& reloc_id, uint32_t offset);
+    // Empties the image; the room of its program words is kept for the next image.
+    void Clear();
+
+    // While a batch lives, AddReloc of its image only notes identifier and offset; the batch files
+    // them into the table when it ends, in one ascending pass per identifier. Encoding a program
+    // adds one offset per relocatable word, and filing each at once would look its identifier up
+    // in the table every time and scatter the sets' nodes.
+    class RelocBatch {
+      public:
+        explicit RelocBatch(Binary& binary);
+        ~RelocBatch();
+        RelocBatch(RelocBatch const&) = delete;
+        RelocBatch& operator=(RelocBatch const&) = delete;
+
+      private:
+        Binary& binary;
+    };
     // Attaches `text` to `offset`, joining it to an existing text with a line feed.
     void AddDebugInfo(unsigned int offset, std::string const& text);
 
@@ -91,8 +112,21 @@ class Binary {
         bool built = false;
     };
 
+    // The relocations a RelocBatch has noted: the identifiers in order of first use, and per
+    // relocation the position of its identifier there and its offset.
+    struct PendingRelocs {
+        bool active = false;
+        std::vector<std::string> ids;
+        std::vector<std::pair<uint32_t, uint32_t>> entries;
+        uint32_t last_id = 0;  // the identifier of the latest entry, which the next one most often shares
+    };
+
+    // Files the noted relocations into the table.
+    void FileRelocs();
+
     std::vector<uint32_t> program;
     RelocTable reloc_table;
+    PendingRelocs pending;
     DebugInfo debug_info;
     mutable RelocIndex reloc_index;
 };

@@ -40,12 +40,13 @@ uint16_t HalfWord(uint32_t value)
     return static_cast<uint16_t>(value);
 }
 
-// Each recorded instruction is built in place in the program: the program takes it over, so no
-// temporary is built and copied.
+// Each recorded instruction is built in place in the program's own storage, which the program
+// keeps from one blob to the next: no temporary is built and copied, and the heap is not asked for
+// each of the million instructions of a large network.
 template <class Instr, class... Args>
 void Append(Args&&... args)
 {
-    tracer.AddInstr(std::make_unique<Instr>(std::forward<Args>(args)...));
+    tracer.Emplace<Instr>(std::forward<Args>(args)...);
 }
 
 void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, std::string const& reloc_id)

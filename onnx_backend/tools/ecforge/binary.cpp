@@ -65,12 +65,6 @@ std::string const& Binary::FindRelocId(uint32_t offset) const
     return id != nullptr ? *id : kNoRelocId;
 }
 
-uint32_t Binary::AddWord(uint32_t word)
-{
-    program.push_back(word);
-    return static_cast<uint32_t>(program.size() - 1);
-}
-
 void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
     if (pending.active) {

@@ -41,8 +41,12 @@ class Binary {
     // Returns the first identifier, in identifier order, whose offsets hold `offset`, or an empty string.
     std::string const& FindRelocId(uint32_t offset) const;
 
-    // Appends one program word and returns its offset.
-    uint32_t AddWord(uint32_t word);
+    // Appends one program word and returns its offset. Inline: encoding calls it for every word.
+    uint32_t AddWord(uint32_t word)
+    {
+        program.push_back(word);
+        return static_cast<uint32_t>(program.size() - 1);
+    }
     // Makes room for `num_words` program words in all, so that appending them moves nothing.
     void ReserveWords(std::size_t num_words) { program.reserve(num_words); }
     // Records that the word at `offset` is relative to `reloc_id` (created on first use).

@@ -119,7 +119,9 @@ void AppendEntryLines(std::string& out, InstrBase const& instr, std::string cons
                       unsigned offset)
 {
     std::size_t const line_start = out.size();
-    out += prefix;
+    if (!prefix.empty()) {
+        out += prefix;
+    }
     if (with_offsets) {
         NumberText::AppendDecimal(out, offset, 3, ' ');
         out += ' ';

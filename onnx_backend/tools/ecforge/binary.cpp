@@ -50,13 +50,34 @@ std::string const* Binary::RelocIndex::Find(RelocTable const& table, uint32_t of
     if (!built) {
         for (auto const& entry : table) {
             for (uint32_t const at : entry.second) {
-                ids.emplace(at, &entry.first);  // keeps the first identifier of an offset
+                ids.emplace_back(at, &entry.first);
             }
         }
+        // Stable: of the identifiers that hold one offset, the first in identifier order stays first.
+        std::stable_sort(ids.begin(), ids.end(),
+                         [](auto const& a, auto const& b) { return a.first < b.first; });
         built = true;
+        next = 0;
     }
-    auto const found = ids.find(offset);
-    return found == ids.end() ? nullptr : found->second;
+    auto const below = [](std::pair<uint32_t, std::string const*> const& entry, uint32_t wanted) {
+        return entry.first < wanted;
+    };
+    // The first pair at or above `offset`: a few steps from `next` when offsets ascend from call to
+    // call, else found by halving from there (or from the start).
+    bool const ascending = next == 0 || ids[next - 1].first < offset;
+    auto found = ids.begin() + static_cast<std::ptrdiff_t>(ascending ? next : 0);
+    for (int step = 0; step < 4 && found != ids.end() && found->first < offset; ++step) {
+        ++found;
+    }
+    if (found != ids.end() && found->first < offset) {
+        found = std::lower_bound(found, ids.end(), offset, below);
+    }
+    next = static_cast<std::size_t>(found - ids.begin());
+    if (found == ids.end() || found->first != offset) {
+        return nullptr;
+    }
+    ++next;
+    return found->second;
 }
 
 std::string const& Binary::FindRelocId(uint32_t offset) const
@@ -68,14 +89,15 @@ std::string const& Binary::FindRelocId(uint32_t offset) const
 void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
     if (pending.active) {
-        if (pending.ids.empty() || pending.ids[pending.last_id] != reloc_id) {
-            auto const known = std::find(pending.ids.begin(), pending.ids.end(), reloc_id);
-            pending.last_id = static_cast<uint32_t>(known - pending.ids.begin());
+        if (pending.ids.empty() || pending.ids[pending.last_id].first != reloc_id) {
+            auto const known = std::find_if(pending.ids.begin(), pending.ids.end(),
+                                            [&reloc_id](auto const& id) { return id.first == reloc_id; });
+            pending.last_id = static_cast<std::size_t>(known - pending.ids.begin());
             if (known == pending.ids.end()) {
-                pending.ids.push_back(reloc_id);
+                pending.ids.emplace_back(reloc_id, std::vector<uint32_t>());
             }
         }
-        pending.entries.emplace_back(pending.last_id, offset);
+        pending.ids[pending.last_id].second.push_back(offset);
         return;
     }
     reloc_index.Drop();
@@ -91,7 +113,6 @@ void Binary::Clear()
     reloc_index.Drop();
     debug_info.clear();
     pending.ids.clear();
-    pending.entries.clear();
     pending.last_id = 0;
 }
 
@@ -107,34 +128,17 @@ Binary::RelocBatch::~RelocBatch()
     binary.FileRelocs();
 }
 
-// The offsets are grouped by identifier keeping their order (a counting sort), and each group goes
-// into its set in one pass: inserted at the end, each ascending offset costs no search.
+// Each identifier's offsets go into its set in one pass: inserted at the end, each ascending
+// offset costs no search.
 void Binary::FileRelocs()
 {
-    if (pending.entries.empty()) {
-        pending.ids.clear();
-        return;
+    if (!pending.ids.empty()) {
+        reloc_index.Drop();
     }
-    reloc_index.Drop();
-    std::vector<std::size_t> group_end(pending.ids.size() + 1, 0);
-    for (auto const& entry : pending.entries) {
-        ++group_end[entry.first + 1];
-    }
-    for (std::size_t id = 1; id < group_end.size(); ++id) {
-        group_end[id] += group_end[id - 1];
-    }
-    std::vector<uint32_t> grouped(pending.entries.size());
-    std::vector<std::size_t> next(group_end.begin(), group_end.end() - 1);
-    for (auto const& entry : pending.entries) {
-        grouped[next[entry.first]++] = entry.second;
-    }
-    for (std::size_t id = 0; id < pending.ids.size(); ++id) {
-        std::set<uint32_t>& offsets = reloc_table[pending.ids[id]];
-        offsets.insert(grouped.begin() + static_cast<std::ptrdiff_t>(group_end[id]),
-                       grouped.begin() + static_cast<std::ptrdiff_t>(group_end[id + 1]));
+    for (auto const& [reloc_id, offsets] : pending.ids) {
+        reloc_table[reloc_id].insert(offsets.begin(), offsets.end());
     }
     pending.ids.clear();
-    pending.entries.clear();
     pending.last_id = 0;
 }
 

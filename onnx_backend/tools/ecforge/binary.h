@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -91,8 +90,11 @@ class Binary {
   private:
     // Word offset -> first identifier, in identifier order, whose offsets hold it: decoding asks once
     // per value word, and a walk through the table each time grows with the square of the program.
-    // Built on the first lookup and dropped whenever the table changes; a copy starts without it,
-    // since it points into the table it was built from.
+    // The pairs are sorted by offset, and decoding asks in ascending order: each search starts
+    // where the one before ended, so a program is looked up in one forward walk over memory
+    // that lies in order (a hash table would jump around a large image). Built on the first
+    // lookup and dropped whenever the table changes; a copy starts without it, since it points
+    // into the table it was built from.
     class RelocIndex {
       public:
         RelocIndex() = default;
@@ -109,20 +111,21 @@ class Binary {
         {
             ids.clear();
             built = false;
+            next = 0;
         }
 
       private:
-        std::unordered_map<uint32_t, std::string const*> ids;
+        std::vector<std::pair<uint32_t, std::string const*>> ids;
         bool built = false;
+        std::size_t next = 0;  // where the search for a higher offset than the last one starts
     };
 
-    // The relocations a RelocBatch has noted: the identifiers in order of first use, and per
-    // relocation the position of its identifier there and its offset.
+    // The relocations a RelocBatch has noted: the identifiers in order of first use, each with its
+    // offsets in the order they came.
     struct PendingRelocs {
         bool active = false;
-        std::vector<std::string> ids;
-        std::vector<std::pair<uint32_t, uint32_t>> entries;
-        uint32_t last_id = 0;  // the identifier of the latest entry, which the next one most often shares
+        std::vector<std::pair<std::string, std::vector<uint32_t>>> ids;
+        std::size_t last_id = 0;  // the identifier of the latest offset, which the next one most often shares
     };
 
     // Files the noted relocations into the table.

@@ -11,12 +11,14 @@ namespace {
 
 using namespace EpochController;
 
+LsbMsb const kFullRegister(0, 31);
+
 // Mostly full register writes in runs per unit, in shuffled register order, with a comment or a
-// poll now and then, as the recorder produces them.
-Program MakeProgram(std::size_t size)
+// poll now and then, as the recorder produces them: built in the program's storage.
+void MakeProgram(std::size_t size, Program& program)
 {
     std::mt19937 rng(12345);
-    Program program;
+    program.Clear();
     std::size_t added = 0;
     while (added < size) {
         uint8_t const ip = static_cast<uint8_t>(rng() % 32);
@@ -25,38 +27,34 @@ Program MakeProgram(std::size_t size)
             unsigned const pick = rng() % 100;
             uint16_t const reg = static_cast<uint16_t>(rng() % 1024);
             if (pick < 2) {
-                program.AddInstr(std::make_unique<InstrDebugInfo>(
-                    "Block ECFORGE optimizations to move reg writes pass this point"));
+                program.Emplace<InstrDebugInfo>(
+                    "Block ECFORGE optimizations to move reg writes pass this point");
             } else if (pick < 3) {
-                program.AddInstr(std::make_unique<InstrPoll>(ip, reg, nullptr, new RelocValue(0), 100));
+                program.Emplace<InstrPoll>(ip, reg, kFullRegister, RelocValue(0), 100);
             } else if (pick < 8) {
-                program.AddInstr(std::make_unique<InstrWrite>(ip, reg, new LsbMsb(0, 15), new RelocValue(k)));
+                program.Emplace<InstrWrite>(ip, reg, LsbMsb(0, 15), RelocValue(k));
             } else if (pick < 20) {
-                program.AddInstr(
-                    std::make_unique<InstrWrite>(ip, reg, nullptr, new RelocValue(k, "mpool_0")));
+                program.Emplace<InstrWrite>(ip, reg, kFullRegister, RelocValue(k, "mpool_0"));
             } else if (pick < 40) {
                 // A long run of one register becomes a burst at the value limit.
-                program.AddInstr(std::make_unique<InstrWrite>(ip, 5, nullptr, new RelocValue(k)));
+                program.Emplace<InstrWrite>(ip, 5, kFullRegister, RelocValue(k));
             } else {
-                program.AddInstr(std::make_unique<InstrWrite>(ip, reg, nullptr, new RelocValue(k)));
+                program.Emplace<InstrWrite>(ip, reg, kFullRegister, RelocValue(k));
             }
         }
     }
-    return program;
 }
 
 void BM_Optimize(benchmark::State& state)
 {
-    Program const input = MakeProgram(static_cast<std::size_t>(state.range(0)));
+    // One program filled again for every run, as the recorder fills its program for every blob.
+    Program program;
     for (auto _ : state) {
         state.PauseTiming();
-        Program program = input;
+        MakeProgram(static_cast<std::size_t>(state.range(0)), program);
         state.ResumeTiming();
         program.Optimize();
         benchmark::DoNotOptimize(program.GetSize());
-        state.PauseTiming();
-        program.Clear();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));

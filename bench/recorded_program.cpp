@@ -17,6 +17,8 @@ using namespace EpochController;
 // Relocation identifiers of the pools a recorded blob refers to.
 char const* const kPools[] = {"SRAM_NET", "SRAM_INF", "mpool_2", "mpool_10"};
 
+LsbMsb const kFullRegister(0, 31);
+
 // Accesses of one epoch between its label and its end comment.
 constexpr std::size_t kAccessesPerEpoch = 300;
 
@@ -30,23 +32,21 @@ void AddEpochAccesses(Program& program, std::mt19937& rng, std::size_t count)
         for (std::size_t k = 0; k < run && added < count; ++k, ++added) {
             unsigned const pick = rng() % 100;
             if (pick < 2) {
-                program.AddInstr(std::make_unique<InstrDebugInfo>(
-                    "Block ECFORGE optimizations to move reg writes pass this point"));
+                program.Emplace<InstrDebugInfo>(
+                    "Block ECFORGE optimizations to move reg writes pass this point");
             } else if (pick < 4) {
-                program.AddInstr(
-                    std::make_unique<InstrPoll>(ip, reg, new LsbMsb(0, 0), new RelocValue(1), 100));
+                program.Emplace<InstrPoll>(ip, reg, LsbMsb(0, 0), RelocValue(1), 100);
             } else if (pick < 7) {
-                program.AddInstr(
-                    std::make_unique<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32), 4, 4, 9));
+                program.Emplace<InstrWriteField>(ip, static_cast<uint8_t>(reg % 32), 4, 4, 9);
             } else if (pick < 20) {
-                program.AddInstr(std::make_unique<InstrWrite>(
-                    ip, reg, nullptr,
-                    new RelocValue(static_cast<uint32_t>(rng() % 0x100000), kPools[rng() % 4])));
+                program.Emplace<InstrWrite>(
+                    ip, reg, kFullRegister,
+                    RelocValue(static_cast<uint32_t>(rng() % 0x100000), kPools[rng() % 4]));
             } else if (pick < 45) {
                 // Coefficient and table loads write one data register over and over.
-                program.AddInstr(std::make_unique<InstrWrite>(ip, 7, nullptr, new RelocValue(rng())));
+                program.Emplace<InstrWrite>(ip, 7, kFullRegister, RelocValue(rng()));
             } else {
-                program.AddInstr(std::make_unique<InstrWrite>(ip, reg, nullptr, new RelocValue(rng())));
+                program.Emplace<InstrWrite>(ip, reg, kFullRegister, RelocValue(rng()));
             }
             reg = static_cast<uint16_t>(1 + (reg + 1 + rng() % 3) % 1000);
         }
@@ -59,20 +59,20 @@ Program MakeRecordedProgram(std::size_t size)
 {
     std::mt19937 rng(20261211);
     Program program;
-    program.AddInstr(std::make_unique<InstrDebugInfo>("Start Blob '_ec_blob_1'"));
+    program.Emplace<InstrDebugInfo>("Start Blob '_ec_blob_1'");
     std::size_t added = 1;
     uint32_t epoch = 1;
     while (added < size) {
         std::size_t const accesses = std::min(kAccessesPerEpoch, size - added);
-        program.AddInstr(std::make_unique<InstrDebugInfo>("Start Epoch " + std::to_string(epoch)));
-        program.AddInstr(std::make_unique<InstrLabel>(epoch));
+        program.Emplace<InstrDebugInfo>("Start Epoch " + std::to_string(epoch));
+        program.Emplace<InstrLabel>(epoch);
         AddEpochAccesses(program, rng, accesses);
-        program.AddInstr(std::make_unique<InstrDebugInfo>("End Epoch " + std::to_string(epoch)));
+        program.Emplace<InstrDebugInfo>("End Epoch " + std::to_string(epoch));
         added += accesses + 3;
         ++epoch;
     }
-    program.AddInstr(std::make_unique<InstrIRQ>(0));
-    program.AddInstr(std::make_unique<InstrDebugInfo>("End Blob '_ec_blob_1'"));
+    program.Emplace<InstrIRQ>(0);
+    program.Emplace<InstrDebugInfo>("End Blob '_ec_blob_1'");
     return program;
 }
 

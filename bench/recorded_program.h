@@ -8,7 +8,8 @@
 
 namespace bench {
 
-// A program of about `size` entries as a blob is recorded: per epoch a comment, a label and a
+// A program of about `size` entries as a blob is recorded, each instruction built in the program's
+// storage as the recorder builds it: per epoch a comment, a label and a
 // few hundred accesses (mostly full writes in runs per unit, some relocatable, some field
 // writes and polls, long same-register runs as coefficient loads make them), then an end comment
 // that sits next to the following epoch's start comment.

@@ -1,6 +1,7 @@
 // Binary: the encoded program words, relocation lookups, debug information and the text dumps.
 #include "binary.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -49,13 +50,34 @@ std::string const* Binary::RelocIndex::Find(RelocTable const& table, uint32_t of
     if (!built) {
         for (auto const& entry : table) {
             for (uint32_t const at : entry.second) {
-                ids.emplace(at, &entry.first);  // keeps the first identifier of an offset
+                ids.emplace_back(at, &entry.first);
             }
         }
+        // Stable: of the identifiers that hold one offset, the first in identifier order stays first.
+        std::stable_sort(ids.begin(), ids.end(),
+                         [](auto const& a, auto const& b) { return a.first < b.first; });
         built = true;
+        next = 0;
     }
-    auto const found = ids.find(offset);
-    return found == ids.end() ? nullptr : found->second;
+    auto const below = [](std::pair<uint32_t, std::string const*> const& entry, uint32_t wanted) {
+        return entry.first < wanted;
+    };
+    // The first pair at or above `offset`: a few steps from `next` when offsets ascend from call to
+    // call, else found by halving from there (or from the start).
+    bool const ascending = next == 0 || ids[next - 1].first < offset;
+    auto found = ids.begin() + static_cast<std::ptrdiff_t>(ascending ? next : 0);
+    for (int step = 0; step < 4 && found != ids.end() && found->first < offset; ++step) {
+        ++found;
+    }
+    if (found != ids.end() && found->first < offset) {
+        found = std::lower_bound(found, ids.end(), offset, below);
+    }
+    next = static_cast<std::size_t>(found - ids.begin());
+    if (found == ids.end() || found->first != offset) {
+        return nullptr;
+    }
+    ++next;
+    return found->second;
 }
 
 std::string const& Binary::FindRelocId(uint32_t offset) const
@@ -64,18 +86,60 @@ std::string const& Binary::FindRelocId(uint32_t offset) const
     return id != nullptr ? *id : kNoRelocId;
 }
 
-uint32_t Binary::AddWord(uint32_t word)
-{
-    program.push_back(word);
-    return static_cast<uint32_t>(program.size() - 1);
-}
-
 void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
+    if (pending.active) {
+        if (pending.ids.empty() || pending.ids[pending.last_id].first != reloc_id) {
+            auto const known = std::find_if(pending.ids.begin(), pending.ids.end(),
+                                            [&reloc_id](auto const& id) { return id.first == reloc_id; });
+            pending.last_id = static_cast<std::size_t>(known - pending.ids.begin());
+            if (known == pending.ids.end()) {
+                pending.ids.emplace_back(reloc_id, std::vector<uint32_t>());
+            }
+        }
+        pending.ids[pending.last_id].second.push_back(offset);
+        return;
+    }
     reloc_index.Drop();
     // Encoding appends positions in ascending order: the end is where each one goes.
     std::set<uint32_t>& offsets = reloc_table[reloc_id];
     offsets.emplace_hint(offsets.end(), offset);
+}
+
+void Binary::Clear()
+{
+    program.clear();
+    reloc_table.clear();
+    reloc_index.Drop();
+    debug_info.clear();
+    pending.ids.clear();
+    pending.last_id = 0;
+}
+
+Binary::RelocBatch::RelocBatch(Binary& binary) : binary(binary)
+{
+    binary.FileRelocs();
+    binary.pending.active = true;
+}
+
+Binary::RelocBatch::~RelocBatch()
+{
+    binary.pending.active = false;
+    binary.FileRelocs();
+}
+
+// Each identifier's offsets go into its set in one pass: inserted at the end, each ascending
+// offset costs no search.
+void Binary::FileRelocs()
+{
+    if (!pending.ids.empty()) {
+        reloc_index.Drop();
+    }
+    for (auto const& [reloc_id, offsets] : pending.ids) {
+        reloc_table[reloc_id].insert(offsets.begin(), offsets.end());
+    }
+    pending.ids.clear();
+    pending.last_id = 0;
 }
 
 void Binary::AddDebugInfo(unsigned int offset, std::string const& text)

@@ -82,7 +82,10 @@ InstrBase::InstrBase(Opcode opcode, uint16_t size) : opcode(opcode), size(size)
     if (opcode >= 0) {
         FieldChecks::Limit("opcode", static_cast<uint32_t>(opcode), kOpcodeField);
     }
-    FATAL_IF(OpcodeToMnemonic((Opcode)opcode).empty());
+    // Checked on the table first: the mnemonic is a string built for the report's expression only.
+    if (FindInstruction(opcode) == nullptr) {
+        FATAL_IF(OpcodeToMnemonic((Opcode)opcode).empty());
+    }
     FATAL_IF(size == 0);
 }
 

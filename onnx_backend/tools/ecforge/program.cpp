@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "instruction_cast.h"
 
@@ -30,37 +31,55 @@ Program& Program::operator=(Program const& other)
     return *this;
 }
 
+Program::Program(Program&& other) noexcept
+    : pool(std::move(other.pool)), instructions(std::move(other.instructions)),
+      num_words(std::exchange(other.num_words, 0))
+{
+    other.instructions.clear();
+}
+
+// The instructions go before the pool that holds some of them.
+Program& Program::operator=(Program&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        instructions = std::move(other.instructions);
+        other.instructions.clear();
+        pool = std::move(other.pool);
+        num_words = std::exchange(other.num_words, 0);
+    }
+    return *this;
+}
+
+void Program::Append(InstrHandle instr)
+{
+    num_words += instr->GetSize();
+    instructions.push_back(std::move(instr));
+}
+
 void Program::AddInstr(InstrBase const& instr)
 {
-    instructions.emplace_back(instr.Copy());
+    Append(InstrHandle(instr.Copy()));
 }
 
 void Program::AddInstr(std::unique_ptr<InstrBase> instr)
 {
     if (instr != nullptr) {
-        instructions.push_back(std::move(instr));
+        Append(InstrHandle(instr.release()));
     }
 }
 
 void Program::Clear()
 {
     instructions.clear();
-}
-
-unsigned int Program::GetSize() const
-{
-    unsigned int size = 0;
-    for (auto const& instr : instructions) {
-        size += instr->GetSize();
-    }
-    return size;
+    pool.Reset();
+    num_words = 0;
 }
 
 void Program::RemoveDebugInfo()
 {
-    auto const first_removed =
-        std::remove_if(instructions.begin(), instructions.end(),
-                       [](std::unique_ptr<InstrBase> const& instr) { return instr->IsDebugInfo(); });
+    auto const first_removed = std::remove_if(instructions.begin(), instructions.end(),
+                                              [](InstrHandle const& instr) { return instr->IsDebugInfo(); });
     instructions.erase(first_removed, instructions.end());
 }
 
@@ -87,7 +106,7 @@ void Program::FixUp()
                     text += '\n';
                     text += as_comment(k)->GetInfo();
                 }
-                instructions[i] = std::make_unique<InstrDebugInfo>(text);
+                instructions[i] = Make<InstrDebugInfo>(text);
             }
         }
         if (kept != i) {

@@ -17,10 +17,18 @@ namespace EpochController {
 std::unique_ptr<Binary> Program::ToBinary() const
 {
     auto binary = std::make_unique<Binary>();
-    for (auto const& instr : instructions) {
-        instr->ToBinary(*binary);
-    }
+    ToBinary(*binary);
     return binary;
+}
+
+void Program::ToBinary(Binary& binary) const
+{
+    binary.Clear();
+    binary.ReserveWords(GetSize());
+    Binary::RelocBatch const batch(binary);
+    for (auto const& instr : instructions) {
+        instr->ToBinary(binary);
+    }
 }
 
 void Program::FromBinary(Binary const& binary)
@@ -33,12 +41,12 @@ void Program::FromBinary(Binary const& binary)
     unsigned pos = 0;
     while (pos < num_words) {
         unsigned const start = pos;
-        std::unique_ptr<InstrBase> instr(InstrBase::FromBinary(binary, pos));
+        InstrHandle instr(InstrBase::FromBinary(binary, pos));
         if (!instr) {
             throw BaseError("Cannot decode instruction at offset " + std::to_string(pos));
         }
         starts.push_back(start);
-        instructions.push_back(std::move(instr));
+        Append(std::move(instr));
     }
 
     // Put each debug text in front of the instruction that starts at its offset, or at the end
@@ -69,7 +77,7 @@ void Program::FromBinary(Binary const& binary)
                 merged.push_back(std::move(instructions[next++]));
             }
         }
-        merged.push_back(std::make_unique<InstrDebugInfo>(text));
+        merged.push_back(Make<InstrDebugInfo>(text));
     }
     for (; next < instructions.size(); ++next) {
         merged.push_back(std::move(instructions[next]));
@@ -92,11 +100,11 @@ void Program::FromAsm(std::string const& file_name)
     // No comment marker: ";;" lines are debug information and must reach the instruction reader.
     SimpleTextFileParser parser(file_name, "Epoch Controller assembly file", "");
     while (parser.NextLine()) {
-        std::unique_ptr<InstrBase> instr(InstrBase::FromAsm(parser));
+        InstrHandle instr(InstrBase::FromAsm(parser));
         if (!instr) {
             parser.ThrowError("Cannot decode instruction");
         }
-        instructions.push_back(std::move(instr));
+        Append(std::move(instr));
     }
     FixUp();
 }
@@ -111,7 +119,9 @@ void AppendEntryLines(std::string& out, InstrBase const& instr, std::string cons
                       unsigned offset)
 {
     std::size_t const line_start = out.size();
-    out += prefix;
+    if (!prefix.empty()) {
+        out += prefix;
+    }
     if (with_offsets) {
         NumberText::AppendDecimal(out, offset, 3, ' ');
         out += ' ';

@@ -1,8 +1,6 @@
 // Turns a recorded blob into its listings, its encoded image, its blob_info and its header section.
 #include "blob_finishing.h"
 
-#include <memory>
-
 #include "binary_file.h"
 #include "blob_header.h"
 #include "header_file.h"
@@ -35,6 +33,18 @@ blob_info ClassifyRelocations(std::string const& blob_name, EpochController::Bin
                      std::move(network));
 }
 
+namespace {
+
+// The encoded image of the blob being finished. One image serves every blob in turn, so that the
+// room of its words is taken from the heap once rather than for every blob.
+EpochController::Binary& BlobImage()
+{
+    static EpochController::Binary image;
+    return image;
+}
+
+}  // namespace
+
 void FinishBlob(std::string const& blob_name, mpool_reloc_info_t const* pools)
 {
     tracer.ToAsmFile("debug_" + blob_name + "_initial.s");
@@ -43,14 +53,15 @@ void FinishBlob(std::string const& blob_name, mpool_reloc_info_t const* pools)
     tracer.RemoveDebugInfo();
     tracer.ToAsmFile("debug_" + blob_name + ".s");
 
-    std::unique_ptr<EpochController::Binary const> const binary = tracer.ToBinary();
-    bool const relocatable = !binary->GetRelocTable().empty();
-    blobs_info.push_back(relocatable ? ClassifyRelocations(blob_name, *binary, pools) : blob_info(blob_name));
+    EpochController::Binary& binary = BlobImage();
+    tracer.ToBinary(binary);
+    bool const relocatable = !binary.GetRelocTable().empty();
+    blobs_info.push_back(relocatable ? ClassifyRelocations(blob_name, binary, pools) : blob_info(blob_name));
     try {
         if (relocatable) {
-            WriteRelocatableBlobSection(os.Stream(), blobs_info.back(), *binary, pools);
+            WriteRelocatableBlobSection(os.Stream(), blobs_info.back(), binary, pools);
         } else {
-            WritePlainBlobSection(os.Stream(), blob_name, *binary);
+            WritePlainBlobSection(os.Stream(), blob_name, binary);
         }
     } catch (BaseError const&) {
         // The array writer reports a failed stream as an input error; name the header file instead.

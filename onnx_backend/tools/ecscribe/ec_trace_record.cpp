@@ -40,18 +40,22 @@ uint16_t HalfWord(uint32_t value)
     return static_cast<uint16_t>(value);
 }
 
-// Each recorded instruction is built in place in the program: the program takes it over, so no
-// temporary is built and copied.
+// Each recorded instruction is built in place in the program's own storage, which the program
+// keeps from one blob to the next: no temporary is built and copied, and the heap is not asked for
+// each of the million instructions of a large network.
 template <class Instr, class... Args>
 void Append(Args&&... args)
 {
-    tracer.AddInstr(std::make_unique<Instr>(std::forward<Args>(args)...));
+    tracer.Emplace<Instr>(std::forward<Args>(args)...);
 }
 
-void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, std::string const& reloc_id)
+// A full-register write of `value`, relative to the pool `reloc_id` unless it is null. A plain
+// value is built without a symbol text to copy: nearly every recorded access is one.
+void AppendWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, char const* reloc_id)
 {
     Append<EpochController::InstrWrite>(Byte(ip_id), HalfWord(reg_id), EpochController::LsbMsb(0, 31),
-                                        EpochController::RelocValue(value, reloc_id));
+                                        reloc_id != nullptr ? EpochController::RelocValue(value, reloc_id)
+                                                            : EpochController::RelocValue(value));
 }
 
 // " (blob '<name>', epoch <n>)": what was being recorded, for the report of a stop.
@@ -99,7 +103,7 @@ void RecordRelocWrite(mpool_reloc_info_t const* pools, uint32_t ip_id, uint32_t 
 {
     mpool_reloc_info_t const* pool = FindPoolByBase(pools, base);
     if (pool->is_absolute != 0) {
-        AppendWrite(ip_id, reg_id, base + offset, "");
+        AppendWrite(ip_id, reg_id, base + offset, nullptr);
         return;
     }
     if (pool->name == nullptr) {
@@ -155,7 +159,7 @@ extern "C" void ec_trace_end_epoch(uint32_t epoch)
 
 extern "C" void ec_trace_reg_write(uint32_t ip_id, uint32_t reg_id, uint32_t value)
 {
-    RunEntryPoint("ec_trace_reg_write", [&] { AppendWrite(ip_id, reg_id, value, ""); });
+    RunEntryPoint("ec_trace_reg_write", [&] { AppendWrite(ip_id, reg_id, value, nullptr); });
 }
 
 extern "C" void ec_trace_reg_write_reloc(uint32_t ip_id, uint32_t reg_id, uint32_t base, uint32_t offset)

@@ -18,6 +18,7 @@
 #include "text_escapes.h"
 #include "program_sizes.h"
 #include "size_budget.h"
+#include "size_columns.h"
 #include "size_page.h"
 
 namespace EcforgeCli {
@@ -38,13 +39,26 @@ std::string SizeText(std::vector<ProgramSize> const& sizes, bool with_epochs)
         }
         return line + "\n";
     };
-    std::string text =
-        row("Blob", {"Flash", "RAM", "Copy", "Bases", "Words", "Epochs", "Relocs", "Per-inf", "Net-init"});
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows(sizes.size());
+    std::vector<std::string> total;
+    SizeTotals const totals = TotalOf(sizes);
+    for (SizeColumn const& column : SizeColumns()) {
+        if (column.text_title == nullptr) {
+            continue;
+        }
+        titles.push_back(column.text_title);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            rows[i].push_back(SizeCell(column, sizes[i]));
+        }
+        total.push_back(SizeCell(column, totals));
+    }
+    std::string text = row("Blob", titles);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        text += row(names[i], SizeCells(sizes[i]));
+        text += row(names[i], rows[i]);
     }
     if (sizes.size() > 1) {
-        text += row("Total", SizeCells(TotalOf(sizes)));
+        text += row("Total", total);
     }
     if (!with_epochs) {
         return text;

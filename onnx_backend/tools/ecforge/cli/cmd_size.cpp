@@ -13,6 +13,7 @@
 #include "diagnostics.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "json_forms.h"
 #include "read_once.h"
 #include "text_escapes.h"
@@ -115,10 +116,10 @@ class SizeCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "size", "Show the flash and RAM that the EC programs of blob headers or binaries take");
-        sub->add_option("inputs", inputs,
-                        "Blob headers, EC binaries or assembly files to measure (\"-\": the standard input)")
-            ->required();
-        AddBlobOption(sub, blob);
+        input.RegisterSeveral(
+            sub, "inputs",
+            "Blob headers, EC binaries or assembly files to measure (\"-\": the standard input)");
+        input.RegisterBlob(sub);
         sub->add_flag("--epochs", epochs, "List the words of every epoch of every program");
         sub->add_flag("--json", json, "Print the sizes as one JSON document");
         sub->add_option("--html", html,
@@ -131,6 +132,8 @@ class SizeCommand : public Command {
 
     void Run() override
     {
+        std::vector<std::string> const& inputs = input.GetPaths();
+        std::string const& blob = input.GetBlob();
         CheckStreamsReadOnce(inputs);
         std::vector<ProgramSize> sizes;
         bool any_c_source = false;
@@ -168,8 +171,7 @@ class SizeCommand : public Command {
     int ExitStatus() const override { return over_budget ? 1 : 0; }
 
   private:
-    std::vector<std::string> inputs;
-    std::string blob;
+    InputOptions input;
     bool epochs = false;
     bool json = false;
     std::string html;

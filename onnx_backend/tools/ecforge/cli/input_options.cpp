@@ -1,3 +1,4 @@
+// Declares the input options of a subcommand on the parser.
 #include "input_options.h"
 
 namespace EcforgeCli {

@@ -8,6 +8,7 @@
 #include "command.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "output_file.h"
 #include "register_notes.h"
 
@@ -21,19 +22,18 @@ class AnnotateCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "annotate", "List an EC program with the registers and fields each instruction touches");
-        sub->add_option("input", input,
-                        "EC program to read, in any form the tool reads (\"-\": the standard input)")
-            ->required();
+        input.Register(sub, "input",
+                       "EC program to read, in any form the tool reads (\"-\": the standard input)");
         output.Register(sub, {FileFormat::kAssembly}, false, "Assembly file to write");
         sub->add_flag("--offsets", offsets, "Put the word offset of each instruction in front of it");
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
     void Run() override
     {
-        Input in(input, blob);
-        CheckBlobOptionUsed(blob, {&in});
+        Input in(input.GetPath(), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&in});
         in.CheckProgram();
         OutputFile file(output.GetPath(), false);
         BlockOutput text(file);
@@ -47,8 +47,7 @@ class AnnotateCommand : public Command {
     }
 
   private:
-    std::string input;
-    std::string blob;
+    InputOptions input;
     OutputOptions output;
     bool offsets = false;
 };

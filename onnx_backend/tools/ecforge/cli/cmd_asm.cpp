@@ -12,6 +12,7 @@
 #include "file_formats.h"
 #include "headerless_image.h"
 #include "input.h"
+#include "input_options.h"
 #include "program.h"
 
 namespace EcforgeCli {
@@ -23,35 +24,36 @@ class AsmCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand("asm", "Assemble an EC assembly file into an EC binary file");
-        sub->add_option("input", input, "EC program to read (\"-\": the standard input)")->required();
+        input.Register(sub, "input", "EC program to read (\"-\": the standard input)");
         output.Register(sub, {FileFormat::kRaw, FileFormat::kCSource}, true,
                         "EC binary file to write: raw (.bin) or C array (.c)");
         sub->add_flag("--no-header", no_header,
                       "Write the program section alone (an error when there are relocations; comments keep "
                       "the header)");
         sub->add_flag("--optimize", optimize, "Fold runs of register writes into burst writes first");
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
     void Run() override
     {
         // Assembly is encoded as it is read; a regular file is not even held whole.
-        if (!optimize && OpensAsAssembly(RegularFileHead(input))) {
-            Assemble(
-                [this](EpochController::Binary& binary) { AssembleFile(input, DisplayName(input), binary); });
+        if (!optimize && OpensAsAssembly(RegularFileHead(input.GetPath()))) {
+            Assemble([this](EpochController::Binary& binary) {
+                AssembleFile(input.GetPath(), DisplayName(input.GetPath()), binary);
+            });
             return;
         }
-        std::string content = ReadWholeFile(input);
-        if (!optimize && DetectForm(content, input) == InputForm::kAssembly) {
+        std::string content = ReadWholeFile(input.GetPath());
+        if (!optimize && DetectForm(content, input.GetPath()) == InputForm::kAssembly) {
             Assemble([&content, this](EpochController::Binary& binary) {
-                AssemblyEncoder(DisplayName(input), binary).Encode(content, true);
+                AssemblyEncoder(DisplayName(input.GetPath()), binary).Encode(content, true);
                 content = std::string();
             });
             return;
         }
-        Input in(input, blob, std::move(content));
-        CheckBlobOptionUsed(blob, {&in});
+        Input in(input.GetPath(), input.GetBlob(), std::move(content));
+        CheckBlobOptionUsed(input.GetBlob(), {&in});
         EpochController::Program program = in.TakeProgram();
         if (optimize) {
             program.Optimize();
@@ -68,18 +70,17 @@ class AsmCommand : public Command {
     template <class Encode>
     void Assemble(Encode const& encode) const
     {
-        std::string const name = DisplayName(input);
+        std::string const name = DisplayName(input.GetPath());
         auto binary = std::make_unique<EpochController::Binary>();
         encode(*binary);
-        CheckBlobOptionUsedBy(blob, {InputForm::kAssembly});
+        CheckBlobOptionUsedBy(input.GetBlob(), {InputForm::kAssembly});
         std::vector<uint8_t> const image =
             no_header ? HeaderlessImage(*binary, name) : binary->GetBinaryFile(false).GetBytes();
         binary.reset();
         output.WriteImage(image, name);
     }
 
-    std::string input;
-    std::string blob;
+    InputOptions input;
     OutputOptions output;
     bool no_header = false;
     bool optimize = false;

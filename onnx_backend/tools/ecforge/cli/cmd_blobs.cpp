@@ -11,6 +11,7 @@
 #include "error_core.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "json_forms.h"
 #include "text_escapes.h"
 
@@ -52,17 +53,16 @@ class BlobsCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand("blobs", "List the EC programs of a blob header or C-array file");
-        sub->add_option("input", input, "Blob header or C-array file to read (\"-\": the standard input)")
-            ->required();
+        input.Register(sub, "input", "Blob header or C-array file to read (\"-\": the standard input)");
         sub->add_flag("--json", json, "Print the list as one JSON document");
         return sub;
     }
 
     void Run() override
     {
-        std::string const content = ReadWholeFile(input);
-        std::string const name = DisplayName(input);
-        if (DetectForm(content, input) != InputForm::kCSource) {
+        std::string const content = ReadWholeFile(input.GetPath());
+        std::string const name = DisplayName(input.GetPath());
+        if (DetectForm(content, input.GetPath()) != InputForm::kCSource) {
             throw BaseError("'" + name +
                             "' is no C source: blobs lists the arrays of a blob header or C-array file");
         }
@@ -71,7 +71,7 @@ class BlobsCommand : public Command {
     }
 
   private:
-    std::string input;
+    InputOptions input;
     bool json = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "command.h"
 #include "input.h"
+#include "input_options.h"
 #include "register_check.h"
 
 namespace EcforgeCli {
@@ -31,10 +32,9 @@ class CheckCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand("check", "Check an EC program against the register map");
-        sub->add_option("input", input,
-                        "EC program to check, in any form the tool reads (\"-\": the standard input); "
-                        "every blob of a header without --blob")
-            ->required();
+        input.Register(sub, "input",
+                       "EC program to check, in any form the tool reads (\"-\": the standard input); "
+                       "every blob of a header without --blob");
         sub->add_option("--allow-window", window_texts,
                         "Memory an absolute address may point into, BASE:SIZE (repeatable); without "
                         "any, absolute addresses are warnings")
@@ -46,7 +46,7 @@ class CheckCommand : public Command {
                 },
                 "BASE:SIZE"));
         sub->add_flag("--werror", werror, "Count warnings as errors");
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
@@ -58,8 +58,8 @@ class CheckCommand : public Command {
             ParseWindow(text, window);
             windows.push_back(window);
         }
-        std::vector<Input> inputs = Input::EveryBlob(input, blob);
-        CheckBlobOptionUsed(blob, {&inputs.front()});
+        std::vector<Input> inputs = Input::EveryBlob(input.GetPath(), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&inputs.front()});
         // Every input decodes before the report starts, which then goes out as it is made.
         for (Input& in : inputs) {
             in.CheckProgram();
@@ -100,8 +100,7 @@ class CheckCommand : public Command {
     int TroubleStatus() const override { return kExitTrouble; }
 
   private:
-    std::string input;
-    std::string blob;
+    InputOptions input;
     std::vector<std::string> window_texts;
     bool werror = false;
     int status = kExitClean;

@@ -10,6 +10,7 @@
 #include "file_formats.h"
 #include "headerless_image.h"
 #include "input.h"
+#include "input_options.h"
 #include "listing_text.h"
 #include "output_file.h"
 
@@ -23,23 +24,22 @@ class ConvertCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "convert", "Convert an EC program between assembly (.s), raw (.bin) and C array (.c)");
-        sub->add_option(
-               "input", input,
-               "EC program to read: assembly, raw or C-array binary, blob header (\"-\": the standard input)")
-            ->required();
+        input.Register(
+            sub, "input",
+            "EC program to read: assembly, raw or C-array binary, blob header (\"-\": the standard input)");
         output.Register(sub, {FileFormat::kAssembly, FileFormat::kRaw, FileFormat::kCSource}, true,
                         "File to write: assembly (.s), raw (.bin) or C array (.c)");
         sub->add_flag("--no-header", no_header,
                       "Write the program section alone to a binary output (an error when there are "
                       "relocations; comments keep the header)");
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
     void Run() override
     {
-        Input in(input, blob);
-        CheckBlobOptionUsed(blob, {&in});
+        Input in(input.GetPath(), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&in});
         // Decoding checks every instruction, also when the image is copied unchanged.
         in.CheckProgram();
         if (output.GetForm() == FileFormat::kAssembly) {
@@ -68,8 +68,7 @@ class ConvertCommand : public Command {
     }
 
   private:
-    std::string input;
-    std::string blob;
+    InputOptions input;
     OutputOptions output;
     bool no_header = false;
 };

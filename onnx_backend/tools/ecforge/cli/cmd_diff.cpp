@@ -12,6 +12,7 @@
 #include "error_core.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "interpreter.h"
 #include "json_forms.h"
 #include "read_once.h"
@@ -59,12 +60,10 @@ class DiffCommand : public Command {
         CLI::App* sub = app.add_subcommand(
             "diff",
             "Compare two EC programs by their effect: register values between events, events, final state");
-        sub->add_option("a", input_a, "First program, in any form the tool reads (\"-\": the standard input)")
-            ->required();
-        sub->add_option("b", input_b,
-                        "Second program, in any form the tool reads (\"-\": the standard input, "
-                        "when the first is not)")
-            ->required();
+        input.Register(sub, "a", "First program, in any form the tool reads (\"-\": the standard input)");
+        input.Register(sub, "b",
+                       "Second program, in any form the tool reads (\"-\": the standard input, "
+                       "when the first is not)");
         CLI::Option* all_flag = sub->add_flag(
             "--all", all, fmt::format("List every difference (default: the first {})", kShownDifferences));
         CLI::Option* json_flag =
@@ -78,16 +77,16 @@ class DiffCommand : public Command {
             ->excludes(all_flag)
             ->excludes(json_flag)
             ->excludes("--regs");
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
     void Run() override
     {
-        CheckStreamsReadOnce({input_a, input_b});
-        Input a(input_a, blob);
-        Input b(input_b, blob);
-        CheckBlobOptionUsed(blob, {&a, &b});
+        CheckStreamsReadOnce({input.GetPath(0), input.GetPath(1)});
+        Input a(input.GetPath(0), input.GetBlob());
+        Input b(input.GetPath(1), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&a, &b});
         EpochController::RunResult const a_run = RunInput(a);
         EpochController::RunResult const b_run = RunInput(b);
         std::vector<SemanticDifference> shown;
@@ -129,9 +128,7 @@ class DiffCommand : public Command {
     int TroubleStatus() const override { return kExitTrouble; }
 
   private:
-    std::string input_a;
-    std::string input_b;
-    std::string blob;
+    InputOptions input;
     bool all = false;
     bool json = false;
     bool regs = false;

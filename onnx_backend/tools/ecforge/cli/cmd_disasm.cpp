@@ -7,6 +7,7 @@
 #include "command.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "listing_text.h"
 #include "output_file.h"
 #include "register_notes.h"
@@ -20,21 +21,20 @@ class DisasmCommand : public Command {
     CLI::App* Register(CLI::App& app) override
     {
         CLI::App* sub = app.add_subcommand("disasm", "List the program of an EC binary file as EC assembly");
-        sub->add_option(
-               "input", input,
-               "EC program to read: raw or C-array binary, blob header, assembly (\"-\": the standard input)")
-            ->required();
+        input.Register(
+            sub, "input",
+            "EC program to read: raw or C-array binary, blob header, assembly (\"-\": the standard input)");
         output.Register(sub, {FileFormat::kAssembly}, false, "Assembly file to write");
         sub->add_flag("--offsets", offsets, "Put the word offset of each instruction in front of it");
         sub->add_flag("--regs", regs, "Note after each instruction the registers and fields it touches");
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
     void Run() override
     {
-        Input in(input, blob);
-        CheckBlobOptionUsed(blob, {&in});
+        Input in(input.GetPath(), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&in});
         in.CheckProgram();
         OutputFile file(output.GetPath(), false);
         BlockOutput text(file);
@@ -52,8 +52,7 @@ class DisasmCommand : public Command {
     }
 
   private:
-    std::string input;
-    std::string blob;
+    InputOptions input;
     OutputOptions output;
     bool offsets = false;
     bool regs = false;

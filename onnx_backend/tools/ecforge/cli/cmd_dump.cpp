@@ -8,6 +8,7 @@
 #include "command.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "output_file.h"
 #include "program_dump.h"
 
@@ -22,23 +23,22 @@ class DumpCommand : public Command {
         CLI::App* sub = app.add_subcommand(
             "dump",
             "Print an EC binary file: its program with offsets and words, or its headers and sections");
-        sub->add_option("input", input,
-                        "EC program to read, in any form the tool reads (\"-\": the standard input)")
-            ->required();
+        input.Register(sub, "input",
+                       "EC program to read, in any form the tool reads (\"-\": the standard input)");
         CLI::Option* headers_flag =
             sub->add_flag("--headers", headers, "Print the file header fields and the sections instead");
         sub->add_flag(
                "--nibbles", nibbles,
                "Print the older dump instead: first words in binary, relocation table, debug information")
             ->excludes(headers_flag);
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         return sub;
     }
 
     void Run() override
     {
-        Input in(input, blob);
-        CheckBlobOptionUsed(blob, {&in});
+        Input in(input.GetPath(), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&in});
         EpochController::Binary const& binary = in.GetBinary();
         std::string text;
         if (headers) {
@@ -58,8 +58,7 @@ class DumpCommand : public Command {
     }
 
   private:
-    std::string input;
-    std::string blob;
+    InputOptions input;
     bool headers = false;
     bool nibbles = false;
 };

@@ -16,6 +16,7 @@
 #include "error_core.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "interpreter.h"
 #include "json_forms.h"
 #include "program.h"
@@ -104,9 +105,8 @@ class RunCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "run", "Run an EC program on the host register model and print the registers that end non-zero");
-        sub->add_option("input", input,
-                        "EC program to run, in any form the tool reads (\"-\": the standard input)")
-            ->required();
+        input.Register(sub, "input",
+                       "EC program to run, in any form the tool reads (\"-\": the standard input)");
         sub->add_option(
                "--base", base_texts,
                "Base address of a relocation symbol, SYMBOL=ADDRESS (repeatable); values relative to a "
@@ -124,15 +124,15 @@ class RunCommand : public Command {
         sub->add_flag("--regs", regs, "Name the registers of the final registers and of the trace");
         sub->add_flag("--json", json, "Print the events and the final registers as one JSON document")
             ->excludes(trace_flag);
-        AddBlobOption(sub, blob);
+        input.RegisterBlob(sub);
         sub->callback([this] { CollectBases(); });
         return sub;
     }
 
     void Run() override
     {
-        Input in(input, blob);
-        CheckBlobOptionUsed(blob, {&in});
+        Input in(input.GetPath(), input.GetBlob());
+        CheckBlobOptionUsed(input.GetBlob(), {&in});
         in.CheckProgram();
         CheckBaseSymbols(in);
         EpochController::Interpreter interpreter(bases);
@@ -207,8 +207,7 @@ class RunCommand : public Command {
         }
     }
 
-    std::string input;
-    std::string blob;
+    InputOptions input;
     std::vector<std::string> base_texts;
     EpochController::Interpreter::RelocBases bases;
     bool trace = false;

@@ -13,11 +13,13 @@
 #include "diagnostics.h"
 #include "file_formats.h"
 #include "input.h"
+#include "input_options.h"
 #include "json_forms.h"
 #include "read_once.h"
 #include "text_escapes.h"
 #include "program_sizes.h"
 #include "size_budget.h"
+#include "size_columns.h"
 #include "size_page.h"
 
 namespace EcforgeCli {
@@ -38,13 +40,26 @@ std::string SizeText(std::vector<ProgramSize> const& sizes, bool with_epochs)
         }
         return line + "\n";
     };
-    std::string text =
-        row("Blob", {"Flash", "RAM", "Copy", "Bases", "Words", "Epochs", "Relocs", "Per-inf", "Net-init"});
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows(sizes.size());
+    std::vector<std::string> total;
+    SizeTotals const totals = TotalOf(sizes);
+    for (SizeColumn const& column : SizeColumns()) {
+        if (column.text_title == nullptr) {
+            continue;
+        }
+        titles.push_back(column.text_title);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            rows[i].push_back(SizeCell(column, sizes[i]));
+        }
+        total.push_back(SizeCell(column, totals));
+    }
+    std::string text = row("Blob", titles);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        text += row(names[i], SizeCells(sizes[i]));
+        text += row(names[i], rows[i]);
     }
     if (sizes.size() > 1) {
-        text += row("Total", SizeCells(TotalOf(sizes)));
+        text += row("Total", total);
     }
     if (!with_epochs) {
         return text;
@@ -101,10 +116,10 @@ class SizeCommand : public Command {
     {
         CLI::App* sub = app.add_subcommand(
             "size", "Show the flash and RAM that the EC programs of blob headers or binaries take");
-        sub->add_option("inputs", inputs,
-                        "Blob headers, EC binaries or assembly files to measure (\"-\": the standard input)")
-            ->required();
-        AddBlobOption(sub, blob);
+        input.RegisterSeveral(
+            sub, "inputs",
+            "Blob headers, EC binaries or assembly files to measure (\"-\": the standard input)");
+        input.RegisterBlob(sub);
         sub->add_flag("--epochs", epochs, "List the words of every epoch of every program");
         sub->add_flag("--json", json, "Print the sizes as one JSON document");
         sub->add_option("--html", html,
@@ -117,6 +132,8 @@ class SizeCommand : public Command {
 
     void Run() override
     {
+        std::vector<std::string> const& inputs = input.GetPaths();
+        std::string const& blob = input.GetBlob();
         CheckStreamsReadOnce(inputs);
         std::vector<ProgramSize> sizes;
         bool any_c_source = false;
@@ -154,8 +171,7 @@ class SizeCommand : public Command {
     int ExitStatus() const override { return over_budget ? 1 : 0; }
 
   private:
-    std::vector<std::string> inputs;
-    std::string blob;
+    InputOptions input;
     bool epochs = false;
     bool json = false;
     std::string html;

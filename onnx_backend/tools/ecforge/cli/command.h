@@ -30,9 +30,6 @@ class Command {
     virtual int TroubleStatus() const { return kExitBadInput; }
 };
 
-// Declares --blob, which chooses the blob of a C source input, on `sub`.
-void AddBlobOption(CLI::App* sub, std::string& blob);
-
 // Returns every subcommand of the tool, in the order the help lists them.
 std::vector<std::unique_ptr<Command>> MakeCommands();
 

@@ -19,11 +19,4 @@ std::vector<std::unique_ptr<Command>> MakeCommands()
     return commands;
 }
 
-void AddBlobOption(CLI::App* sub, std::string& blob)
-{
-    sub->add_option(
-        "--blob", blob,
-        "Blob to read from a C source holding several, such as a blob header: its name or array name");
-}
-
 }  // namespace EcforgeCli

@@ -4,6 +4,7 @@
 #include "blob_header_names.h"
 #include "blob_relocations.h"
 #include "instructions.h"
+#include "size_columns.h"
 #include "text_escapes.h"
 
 namespace EcforgeCli {
@@ -194,6 +195,20 @@ Json BlobsJson(EpochController::BlobHeader const& header, std::string const& fil
     return json;
 }
 
+namespace {
+
+// Adds the figures of the size columns that the JSON document gives.
+void AddSizeFigures(Json& json, SizeTotals const& size)
+{
+    for (SizeColumn const& column : SizeColumns()) {
+        if (column.json_key != nullptr) {
+            json[column.json_key] = column.value(size);
+        }
+    }
+}
+
+}  // namespace
+
 Json SizeJson(std::vector<ProgramSize> const& sizes)
 {
     Json json;
@@ -206,12 +221,7 @@ Json SizeJson(std::vector<ProgramSize> const& sizes)
         entry["file"] = size.file;
         entry["blob"] = size.blob.empty() ? Json() : Json(size.blob);
         entry["relocatable"] = size.relocatable;
-        entry["flash_bytes"] = size.flash_bytes;
-        entry["ram_bytes"] = size.RamBytes();
-        entry["runtime_copy_bytes"] = size.runtime_copy_bytes;
-        entry["previous_base_bytes"] = size.previous_base_bytes;
-        entry["words"] = size.words;
-        entry["epochs"] = size.epochs.size();
+        AddSizeFigures(entry, TotalOf(size));
         entry["epoch_words"] = Json::array();
         for (EpochSize const& epoch : size.epochs) {
             entry["epoch_words"].push_back(
@@ -228,17 +238,13 @@ Json SizeJson(std::vector<ProgramSize> const& sizes)
         json["blobs"].push_back(std::move(entry));
     }
     SizeTotals const total = TotalOf(sizes);
-    json["total"] = Json{{"flash_bytes", total.flash_bytes},
-                         {"ram_bytes", total.RamBytes()},
-                         {"runtime_copy_bytes", total.runtime_copy_bytes},
-                         {"previous_base_bytes", total.previous_base_bytes},
-                         {"words", total.words},
-                         {"epochs", total.epochs},
-                         {"relocations", Json{{"all", total.relocations.all},
-                                              {"per_inference", total.relocations.per_inference},
-                                              {"network_init", total.relocations.network_init},
-                                              {"not_applied", total.relocations.not_applied},
-                                              {"unclassified", total.relocations.unclassified}}}};
+    Json& total_json = json["total"];
+    AddSizeFigures(total_json, total);
+    total_json["relocations"] = Json{{"all", total.relocations.all},
+                                     {"per_inference", total.relocations.per_inference},
+                                     {"network_init", total.relocations.network_init},
+                                     {"not_applied", total.relocations.not_applied},
+                                     {"unclassified", total.relocations.unclassified}};
     return json;
 }
 

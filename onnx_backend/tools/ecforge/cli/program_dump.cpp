@@ -23,9 +23,10 @@ constexpr unsigned kWordsPerRow = 4;
 constexpr std::size_t kOffsetWidth = 9;
 constexpr std::size_t kWordsWidth = kWordsPerRow * 9;
 
-uint32_t FieldAt(std::vector<uint8_t> const& image, std::size_t at)
+// The first field of the section at byte `section` of `image`: its magic, or the entry count of a table.
+uint32_t SectionField(std::vector<uint8_t> const& image, uint32_t section, std::size_t index)
 {
-    return ec_read_field(image.data(), at);
+    return ec_read_field(image.data() + section, EC_FIELD_POS(index));
 }
 
 std::string Count(uint64_t count, char const* what)
@@ -59,38 +60,34 @@ std::string DebugRows(std::string const& info)
 
 std::string HeadersListing(std::vector<uint8_t> const& image)
 {
-    std::size_t const header_size =
-        FieldAt(image, EC_FIELD_POS(EC_FILE_MAGIC_IDX)) == ECFORGE_BINARY_MAGIC ? EC_FILE_HEADER_SIZE : 0;
-    uint32_t const reloc_offset =
-        header_size != 0 ? FieldAt(image, EC_FIELD_POS(EC_FILE_RELOC_OFFSET_IDX)) : 0;
-    uint32_t const debug_offset =
-        header_size != 0 ? FieldAt(image, EC_FIELD_POS(EC_FILE_DEBUG_OFFSET_IDX)) : 0;
-    uint32_t const program_offset =
-        header_size != 0 ? FieldAt(image, EC_FIELD_POS(EC_FILE_PROGRAM_OFFSET_IDX)) : 0;
-    uint32_t const num_words = FieldAt(image, program_offset + EC_FIELD_POS(EC_PROGRAM_SIZE_IDX));
+    // A file of the program section alone starts with the program magic and has no header; its fields
+    // read as zero here, the program section then at offset 0.
+    bool const has_header = SectionField(image, 0, EC_FILE_MAGIC_IDX) == ECFORGE_BINARY_MAGIC;
+    ECFileHeader const header = has_header ? ec_read_header(image.data()) : ECFileHeader{};
+    uint32_t const num_words = SectionField(image, header.program_offset, EC_PROGRAM_SIZE_IDX);
 
     std::string text;
-    if (header_size == 0) {
+    if (!has_header) {
         text += "File header: none, the file is the program section alone\n";
     } else {
-        text += fmt::format("File header ({} bytes):\n", header_size);
-        text += fmt::format("  {:<16}0x{:08x}\n", "magic", FieldAt(image, EC_FIELD_POS(EC_FILE_MAGIC_IDX)));
-        text += fmt::format("  {:<16}{}\n", "reloc_offset", reloc_offset);
-        text += fmt::format("  {:<16}{}\n", "debug_offset", debug_offset);
-        text += fmt::format("  {:<16}{}\n", "program_offset", program_offset);
+        text += fmt::format("File header ({} bytes):\n", EC_FILE_HEADER_SIZE);
+        text += fmt::format("  {:<16}0x{:08x}\n", "magic", header.magic);
+        text += fmt::format("  {:<16}{}\n", "reloc_offset", header.reloc_offset);
+        text += fmt::format("  {:<16}{}\n", "debug_offset", header.debug_offset);
+        text += fmt::format("  {:<16}{}\n", "program_offset", header.program_offset);
     }
     text += "Sections:\n";
     text += fmt::format("  {:<10} {:>8} {:>8}  {}\n", "name", "offset", "size", "entries");
-    if (reloc_offset != 0) {
-        uint32_t const end = debug_offset != 0 ? debug_offset : program_offset;
-        text += SectionRow("relocation", reloc_offset, end - reloc_offset,
-                           Count(FieldAt(image, reloc_offset + EC_FIELD_POS(EC_RELOC_COUNT_IDX)), "symbol"));
+    if (header.reloc_offset != 0) {
+        uint32_t const end = header.debug_offset != 0 ? header.debug_offset : header.program_offset;
+        text += SectionRow("relocation", header.reloc_offset, end - header.reloc_offset,
+                           Count(SectionField(image, header.reloc_offset, EC_RELOC_COUNT_IDX), "symbol"));
     }
-    if (debug_offset != 0) {
-        text += SectionRow("debug", debug_offset, program_offset - debug_offset,
-                           Count(FieldAt(image, debug_offset + EC_FIELD_POS(EC_DEBUG_COUNT_IDX)), "text"));
+    if (header.debug_offset != 0) {
+        text += SectionRow("debug", header.debug_offset, header.program_offset - header.debug_offset,
+                           Count(SectionField(image, header.debug_offset, EC_DEBUG_COUNT_IDX), "text"));
     }
-    text += SectionRow("program", program_offset,
+    text += SectionRow("program", header.program_offset,
                        EC_FIELD_POS(EC_PROGRAM_WORDS_IDX) + uint64_t{EC_FILE_ENTRY_SIZE} * num_words,
                        Count(num_words, "word"));
     text += fmt::format("File size: {} bytes\n", image.size());

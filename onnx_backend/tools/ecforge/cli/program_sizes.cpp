@@ -161,55 +161,39 @@ RelocationCounts CountRelocations(ProgramSize const& size)
     return counts;
 }
 
+SizeTotals TotalOf(ProgramSize const& size)
+{
+    SizeTotals total;
+    total.flash_bytes = size.flash_bytes;
+    total.runtime_copy_bytes = size.runtime_copy_bytes;
+    total.previous_base_bytes = size.previous_base_bytes;
+    total.table_pointer_bytes = size.table_pointer_bytes;
+    total.padding_bytes = size.padding_bytes;
+    total.words = size.words;
+    total.epochs = size.epochs.size();
+    total.relocations = CountRelocations(size);
+    return total;
+}
+
 SizeTotals TotalOf(std::vector<ProgramSize> const& sizes)
 {
     SizeTotals total;
     for (ProgramSize const& size : sizes) {
-        total.flash_bytes += size.flash_bytes;
-        total.runtime_copy_bytes += size.runtime_copy_bytes;
-        total.previous_base_bytes += size.previous_base_bytes;
-        total.table_pointer_bytes += size.table_pointer_bytes;
-        total.padding_bytes += size.padding_bytes;
-        total.words += size.words;
-        total.epochs += size.epochs.size();
-        RelocationCounts const counts = CountRelocations(size);
-        total.relocations.all += counts.all;
-        total.relocations.per_inference += counts.per_inference;
-        total.relocations.network_init += counts.network_init;
-        total.relocations.not_applied += counts.not_applied;
-        total.relocations.unclassified += counts.unclassified;
+        SizeTotals const own = TotalOf(size);
+        total.flash_bytes += own.flash_bytes;
+        total.runtime_copy_bytes += own.runtime_copy_bytes;
+        total.previous_base_bytes += own.previous_base_bytes;
+        total.table_pointer_bytes += own.table_pointer_bytes;
+        total.padding_bytes += own.padding_bytes;
+        total.words += own.words;
+        total.epochs += own.epochs;
+        total.relocations.all += own.relocations.all;
+        total.relocations.per_inference += own.relocations.per_inference;
+        total.relocations.network_init += own.relocations.network_init;
+        total.relocations.not_applied += own.relocations.not_applied;
+        total.relocations.unclassified += own.relocations.unclassified;
     }
     return total;
-}
-
-std::vector<std::string> SizeCells(ProgramSize const& size)
-{
-    RelocationCounts const counts = CountRelocations(size);
-    auto const kind = [&counts](uint64_t count) {
-        return counts.unclassified != 0 ? std::string("-") : std::to_string(count);
-    };
-    return {std::to_string(size.flash_bytes),
-            std::to_string(size.RamBytes()),
-            std::to_string(size.runtime_copy_bytes),
-            std::to_string(size.previous_base_bytes),
-            std::to_string(size.words),
-            std::to_string(size.epochs.size()),
-            std::to_string(counts.all),
-            kind(counts.per_inference),
-            kind(counts.network_init)};
-}
-
-std::vector<std::string> SizeCells(SizeTotals const& total)
-{
-    return {std::to_string(total.flash_bytes),
-            std::to_string(total.RamBytes()),
-            std::to_string(total.runtime_copy_bytes),
-            std::to_string(total.previous_base_bytes),
-            std::to_string(total.words),
-            std::to_string(total.epochs),
-            std::to_string(total.relocations.all),
-            std::to_string(total.relocations.per_inference),
-            std::to_string(total.relocations.network_init)};
 }
 
 std::vector<std::string> ProgramNames(std::vector<ProgramSize> const& sizes)

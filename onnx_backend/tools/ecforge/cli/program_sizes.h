@@ -77,13 +77,8 @@ struct SizeTotals {
 };
 
 SizeTotals TotalOf(std::vector<ProgramSize> const& sizes);
-
-// The cells of a program's row in the size table, after its name: flash, RAM, runtime copy, previous
-// bases, words, epochs, relocations, per-inference and network-init relocations ("-" where the input
-// does not tell the kinds).
-std::vector<std::string> SizeCells(ProgramSize const& size);
-// The cells of the total row, in the same order.
-std::vector<std::string> SizeCells(SizeTotals const& total);
+// The figures of one program in the same form.
+SizeTotals TotalOf(ProgramSize const& size);
 
 // Returns the name of each program in a report: its blob, or when the programs come from several
 // inputs, the input with the blob in brackets.

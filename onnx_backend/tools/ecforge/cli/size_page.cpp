@@ -11,15 +11,12 @@
 
 #include "byte_counts.h"
 #include "size_charts.h"
+#include "size_columns.h"
 #include "text_escapes.h"
 
 namespace EcforgeCli {
 
 namespace {
-
-// The columns of the summary table that a budget covers, counted after the name.
-constexpr std::size_t kFlashColumn = 0;
-constexpr std::size_t kRamColumn = 1;
 
 // A table row; the cells at `marked` are shown as exceeding a budget.
 std::string Cells(char const* tag, std::vector<std::string> const& cells,
@@ -36,28 +33,33 @@ std::string Cells(char const* tag, std::vector<std::string> const& cells,
 std::string SummaryTable(std::vector<ProgramSize> const& sizes, std::vector<std::string> const& names,
                          std::vector<SizeBudget> const& budgets)
 {
-    std::string html = "<table>\n" + Cells("th", {"Blob", "Flash bytes", "RAM bytes", "Runtime copy",
-                                                  "Previous bases", "Words", "Epochs", "Relocations",
-                                                  "Per inference", "Network init", "Flash KiB", "RAM KiB"});
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        std::vector<std::string> cells = SizeCells(sizes[i]);
-        cells.insert(cells.begin(), names[i]);
-        cells.push_back(KibText(sizes[i].flash_bytes));
-        cells.push_back(KibText(sizes[i].RamBytes()));
-        html += Cells("td", cells);
+    std::vector<std::string> titles = {"Blob"};
+    std::vector<std::vector<std::string>> rows;
+    for (std::string const& name : names) {
+        rows.push_back({name});
     }
-    SizeTotals const totals = TotalOf(sizes);
-    std::vector<std::string> total = SizeCells(totals);
-    total.insert(total.begin(), "Total");
-    total.push_back(KibText(totals.flash_bytes));
-    total.push_back(KibText(totals.RamBytes()));
+    std::vector<std::string> total = {"Total"};
     std::set<std::size_t> over;
-    for (SizeBudget const& budget : budgets) {
-        if (budget.Exceeded()) {
-            std::size_t const column = budget.memory == "Flash" ? kFlashColumn : kRamColumn;
-            over.insert(1 + column);
-            over.insert(total.size() - 2 + column);
+    SizeTotals const totals = TotalOf(sizes);
+    for (SizeColumn const& column : SizeColumns()) {
+        if (column.page_title == nullptr) {
+            continue;
         }
+        for (SizeBudget const& budget : budgets) {
+            if (budget.Exceeded() && column.budget_memory != nullptr &&
+                budget.memory == column.budget_memory) {
+                over.insert(titles.size());
+            }
+        }
+        titles.push_back(column.page_title);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            rows[i].push_back(SizeCell(column, sizes[i]));
+        }
+        total.push_back(SizeCell(column, totals));
+    }
+    std::string html = "<table>\n" + Cells("th", titles);
+    for (std::vector<std::string> const& cells : rows) {
+        html += Cells("td", cells);
     }
     html += Cells("th", total, over);
     return html + "</table>\n";

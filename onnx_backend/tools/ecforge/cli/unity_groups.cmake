@@ -13,4 +13,5 @@ set_source_files_properties(cmd_run.cpp cmd_diff.cpp cmd_blobs.cpp cmd_size.cpp 
                             PROPERTIES UNITY_GROUP json_subcommands_helpers)
 set_source_files_properties(main.cpp commands.cpp cmd_asm.cpp cmd_disasm.cpp cmd_dump.cpp cmd_convert.cpp
                             cmd_annotate.cpp cmd_check.cpp file_formats.cpp size_page.cpp
+                            input_options.cpp
                             PROPERTIES UNITY_GROUP subcommands)

@@ -90,12 +90,12 @@ void Binary::AddReloc(std::string const& reloc_id, uint32_t offset)
 {
     if (pending.active) {
         if (pending.ids.empty() || pending.ids[pending.last_id].first != reloc_id) {
-            auto const known = std::find_if(pending.ids.begin(), pending.ids.end(),
-                                            [&reloc_id](auto const& id) { return id.first == reloc_id; });
-            pending.last_id = static_cast<std::size_t>(known - pending.ids.begin());
-            if (known == pending.ids.end()) {
+            // Hashed: a program may use as many identifiers as it has values.
+            auto const [known, added] = pending.index.try_emplace(reloc_id, pending.ids.size());
+            if (added) {
                 pending.ids.emplace_back(reloc_id, std::vector<uint32_t>());
             }
+            pending.last_id = known->second;
         }
         pending.ids[pending.last_id].second.push_back(offset);
         return;
@@ -113,6 +113,7 @@ void Binary::Clear()
     reloc_index.Drop();
     debug_info.clear();
     pending.ids.clear();
+    pending.index.clear();
     pending.last_id = 0;
 }
 
@@ -139,6 +140,7 @@ void Binary::FileRelocs()
         reloc_table[reloc_id].insert(offsets.begin(), offsets.end());
     }
     pending.ids.clear();
+    pending.index.clear();
     pending.last_id = 0;
 }
 

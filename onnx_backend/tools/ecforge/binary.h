@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,7 @@ class Binary {
     struct PendingRelocs {
         bool active = false;
         std::vector<std::pair<std::string, std::vector<uint32_t>>> ids;
+        std::unordered_map<std::string, std::size_t> index;  // identifier -> its position in `ids`
         std::size_t last_id = 0;  // the identifier of the latest offset, which the next one most often shares
     };
 

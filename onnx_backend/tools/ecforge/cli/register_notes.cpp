@@ -8,6 +8,7 @@
 
 #include "instruction_codec.h"
 #include "line_break.h"
+#include "number_text.h"
 #include "register_view.h"
 #include "strkit.h"
 
@@ -176,9 +177,34 @@ void AppendAnnotatedRecord(std::string& out, RecordEntry const& entry, uint32_t 
         AppendAnnotatedEntry(out, EpochController::InstrDebugInfo(*entry.debug_text), offset, with_offsets);
         return;
     }
-    std::string text;
-    EpochController::AppendRecordAsm(text, *entry.record, *entry.store);
-    AppendAnnotatedLines(out, text, NotesOf(AccessesOf(*entry.record, *entry.store)), offset, with_offsets);
+    // The line is written in place, its notes after it; only a text with a line break (a symbol
+    // name can hold one) goes through the line splitting of AppendAnnotatedLines.
+    std::size_t const line_start = out.size();
+    if (with_offsets) {
+        NumberText::AppendDecimal(out, offset, 3, ' ');
+        out += ' ';
+    }
+    std::size_t const text_start = out.size();
+    EpochController::AppendRecordAsm(out, *entry.record, *entry.store);
+    std::vector<Access> const accesses = AccessesOf(*entry.record, *entry.store);
+    if (FindLineBreak(out, text_start) != std::string::npos) {
+        std::string const text = out.substr(text_start);
+        out.resize(line_start);
+        AppendAnnotatedLines(out, text, NotesOf(accesses), offset, with_offsets);
+        return;
+    }
+    std::size_t const width = out.size() - line_start;
+    for (std::size_t i = 0; i < accesses.size(); ++i) {
+        if (i == 0) {
+            out.append(width < kNoteColumn ? kNoteColumn - width : 1, ' ');
+        } else {
+            out += '\n';
+            out.append(kNoteColumn, ' ');
+        }
+        out += "; ";
+        out += NoteOf(accesses[i]);
+    }
+    out += '\n';
 }
 
 std::string AnnotatedAsm(EpochController::Program const& program, bool with_offsets)

@@ -37,8 +37,8 @@ class AnnotateCommand : public Command {
         in.CheckProgram();
         OutputFile file(output.GetPath(), false);
         BlockOutput text(file);
-        in.ForEachEntry([&](EpochController::InstrBase const& entry, uint32_t offset) {
-            AppendAnnotatedEntry(text.Buffer(), entry, offset, offsets);
+        in.ForEachRecord([&](RecordEntry const& entry, uint32_t offset) {
+            AppendAnnotatedRecord(text.Buffer(), entry, offset, offsets);
             text.Flow();
             return true;
         });

@@ -76,7 +76,7 @@ class CheckCommand : public Command {
         for (Input& in : inputs) {
             bool const assembly = in.GetForm() == InputForm::kAssembly;
             ProgramChecker checker(windows);
-            in.ForEachEntry([&](EpochController::InstrBase const& entry, uint32_t offset) {
+            in.ForEachRecord([&](RecordEntry const& entry, uint32_t offset) {
                 for (Finding const& finding : checker.Check(entry, offset)) {
                     bool const error = finding.severity == Finding::Severity::kError || werror;
                     (error ? errors : warnings) += 1;

@@ -48,8 +48,8 @@ class ConvertCommand : public Command {
             }
             OutputFile file(output.GetPath(), false);
             BlockOutput text(file);
-            in.ForEachEntry([&text](EpochController::InstrBase const& entry, uint32_t offset) {
-                AppendListingEntry(text.Buffer(), entry, offset, false);
+            in.ForEachRecord([&text](RecordEntry const& entry, uint32_t offset) {
+                AppendListingRecord(text.Buffer(), entry, offset, false);
                 text.Flow();
                 return true;
             });

@@ -38,11 +38,11 @@ class DisasmCommand : public Command {
         in.CheckProgram();
         OutputFile file(output.GetPath(), false);
         BlockOutput text(file);
-        in.ForEachEntry([&](EpochController::InstrBase const& entry, uint32_t offset) {
+        in.ForEachRecord([&](RecordEntry const& entry, uint32_t offset) {
             if (regs) {
-                AppendAnnotatedEntry(text.Buffer(), entry, offset, offsets);
+                AppendAnnotatedRecord(text.Buffer(), entry, offset, offsets);
             } else {
-                AppendListingEntry(text.Buffer(), entry, offset, offsets);
+                AppendListingRecord(text.Buffer(), entry, offset, offsets);
             }
             text.Flow();
             return true;

@@ -498,6 +498,33 @@ void Input::ForEachEntry(EntryVisitor const& visit)
     VisitEntries(GetBinary(), visit);
 }
 
+void Input::ForEachRecord(RecordVisitor const& visit)
+{
+    EpochController::RecordStore store;
+    if (!source) {
+        CheckProgram();
+        VisitRecords(GetBinary(), store, visit);
+        return;
+    }
+    EpochController::InstrRecord record;
+    uint32_t offset = 0;
+    for (auto const& instr : source->program.GetInstructions()) {
+        RecordEntry entry;
+        if (instr->IsDebugInfo()) {
+            entry.debug_text = &static_cast<EpochController::InstrDebugInfo const&>(*instr).GetInfo();
+        } else {
+            TrimRecordStore(store);
+            instr->ToRecord(record, store);
+            entry.record = &record;
+            entry.store = &store;
+        }
+        if (!visit(entry, offset)) {
+            return;
+        }
+        offset += instr->GetSize();
+    }
+}
+
 unsigned Input::LineOf(uint32_t word_offset) const
 {
     if (form != InputForm::kAssembly || !source) {

@@ -74,6 +74,9 @@ class Input {
     // Calls `visit` with each entry of the program, as GetProgram lists them, after CheckProgram: a
     // binary is decoded one instruction at a time, each dropped after the call.
     void ForEachEntry(EntryVisitor const& visit);
+    // Calls `visit` with each entry as ForEachEntry lists them, an instruction as a record: a binary
+    // is decoded into one record at a time, a program read as assembly gives each of its instructions'.
+    void ForEachRecord(RecordVisitor const& visit);
     // Drops the decoded binary; a later GetBinary decodes the image again.
     void ReleaseBinary() { binary.reset(); }
 

@@ -23,6 +23,11 @@ std::unique_ptr<InstrBase> DecodeAt(Binary const& binary, unsigned& pos)
     return instr;
 }
 
+// A record walk forgets the store's values and symbols once it holds more than these, so that its
+// memory stays flat while a symbol used over and over is interned once per block.
+constexpr std::size_t kStoreValues = 4096;
+constexpr std::size_t kStoreSymbols = 64;
+
 }  // namespace
 
 void CheckEntries(Binary const& binary)
@@ -83,6 +88,45 @@ void VisitEntries(Binary const& binary, EntryVisitor const& visit)
     }
     if (next_text != debug.end()) {
         visit(EpochController::InstrDebugInfo(next_text->second), num_words);
+    }
+}
+
+void TrimRecordStore(EpochController::RecordStore& store)
+{
+    if (store.values.size() > kStoreValues || store.symbols.Size() > kStoreSymbols) {
+        store.Clear();
+    }
+}
+
+void VisitRecords(Binary const& binary, EpochController::RecordStore& store, RecordVisitor const& visit)
+{
+    Binary::DebugInfo const& debug = binary.GetDebugInfo();
+    unsigned const num_words = static_cast<unsigned>(binary.GetProgram().size());
+    auto next_text = debug.begin();
+    EpochController::InstrRecord record;
+    RecordEntry text_entry;
+    RecordEntry const instr_entry{nullptr, &record, &store};
+    unsigned pos = 0;
+    while (pos < num_words) {
+        unsigned const start = pos;
+        if (next_text != debug.end() && next_text->first == start) {
+            text_entry.debug_text = &next_text->second;
+            if (!visit(text_entry, start)) {
+                return;
+            }
+            ++next_text;
+        }
+        TrimRecordStore(store);
+        if (!EpochController::DecodeRecord(binary, pos, record, store)) {
+            throw BaseError("Cannot decode instruction at offset " + std::to_string(pos));
+        }
+        if (!visit(instr_entry, start)) {
+            return;
+        }
+    }
+    if (next_text != debug.end()) {
+        text_entry.debug_text = &next_text->second;
+        visit(text_entry, num_words);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "binary_file.h"
 #include "ec.h"
 #include "input.h"
-#include "instruction_cast.h"
 #include "instructions.h"
 
 namespace EcforgeCli {
@@ -30,16 +29,16 @@ uint64_t ArrayBytes(uint64_t image_bytes)
 
 // Adds the entry `instr`, which starts at the word offset `offset`, to `epochs`: a label opens an epoch,
 // and every entry after it counts in its words.
-void AddToEpochs(std::vector<EpochSize>& epochs, EpochController::InstrBase const& instr, uint32_t offset)
+void AddToEpochs(std::vector<EpochSize>& epochs, RecordEntry const& entry, uint32_t offset)
 {
-    if (instr.GetOpcode() == InstrBase::OP_LABEL) {
+    if (!entry.IsDebugInfo() && entry.record->opcode == InstrBase::OP_LABEL) {
         EpochSize epoch;
-        epoch.epoch = EpochController::InstrCast<EpochController::InstrLabel>(instr).GetLabel();
+        epoch.epoch = entry.record->Get(EpochController::Member::kLabel);
         epoch.first_word = offset;
         epochs.push_back(epoch);
     }
     if (!epochs.empty()) {
-        epochs.back().words = offset + instr.GetSize() - epochs.back().first_word;
+        epochs.back().words = offset + entry.Words() - epochs.back().first_word;
     }
 }
 
@@ -50,7 +49,7 @@ ProgramSize Measure(Input& input)
     ProgramSize size;
     size.file = input.GetName();
     size.words = static_cast<uint32_t>(binary.GetProgram().size());
-    input.ForEachEntry([&size](EpochController::InstrBase const& entry, uint32_t offset) {
+    input.ForEachRecord([&size](RecordEntry const& entry, uint32_t offset) {
         AddToEpochs(size.epochs, entry, offset);
         return true;
     });

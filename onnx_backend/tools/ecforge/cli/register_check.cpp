@@ -4,7 +4,8 @@
 #include <fmt/format.h>
 
 #include "address_text.h"
-#include "instruction_cast.h"
+#include "instruction_codec.h"
+#include "instruction_records.h"
 #include "register_view.h"
 
 namespace EcforgeCli {
@@ -107,21 +108,21 @@ class RegisterRuleChecker {
     // load, loadclr, mod, modclr and store change registers with values the device computes: the
     // host cannot know what lands in an address register that way. mod and modclr work on the value
     // of the last load or loadclr, so they count as accesses of its register.
-    void CheckDeviceOnly(EpochController::InstrBase const& instr, uint32_t word_offset)
+    void CheckDeviceOnly(EpochController::InstrRecord const& record, uint32_t word_offset)
     {
         using EpochController::InstrBase;
+        using EpochController::Member;
         offset = word_offset;
-        InstrBase::Opcode const opcode = instr.GetOpcode();
+        InstrBase::Opcode const opcode = record.opcode;
         std::string const mnemonic = InstrBase::OpcodeToMnemonic(opcode);
         switch (opcode) {
         case InstrBase::OP_LOAD:
         case InstrBase::OP_LOADCLR:
         case InstrBase::OP_STORE: {
-            auto const& rw = EpochController::InstrCast<EpochController::InstrReadWriteLsbMsb>(instr);
             std::optional<ZunoRegmap::RegisterRef> const ref =
-                ZunoRegmap::FindRegister(rw.GetIpId(), rw.GetRegId());
-            unsigned const lsb = rw.GetLsbMsb().GetLsb();
-            unsigned const msb = rw.GetLsbMsb().GetMsb();
+                ZunoRegmap::FindRegister(record.Get(Member::kIpId), record.Get(Member::kRegId));
+            unsigned const lsb = record.Get(Member::kLsb);
+            unsigned const msb = record.Get(Member::kMsb);
             std::string const name =
                 ref ? ref->Name() + (lsb == 0 && msb == 31 ? std::string() : BitsText(lsb, msb))
                     : std::string();
@@ -214,11 +215,26 @@ ProgramChecker::~ProgramChecker() = default;
 std::vector<Finding> const& ProgramChecker::Check(EpochController::InstrBase const& entry,
                                                   uint32_t word_offset)
 {
+    if (entry.IsDebugInfo()) {
+        state->findings.clear();
+        return state->findings;
+    }
+    EpochController::RecordStore& store = EpochController::Records::Scratch();
+    EpochController::InstrRecord record;
+    entry.ToRecord(record, store);
+    return Check(RecordEntry{nullptr, &record, &store}, word_offset);
+}
+
+std::vector<Finding> const& ProgramChecker::Check(RecordEntry const& entry, uint32_t word_offset)
+{
     state->findings.clear();
-    for (Access const& access : AccessesOf(entry)) {
+    if (entry.IsDebugInfo()) {
+        return state->findings;
+    }
+    for (Access const& access : AccessesOf(*entry.record, *entry.store)) {
         state->checker.Check(access, word_offset);
     }
-    state->checker.CheckDeviceOnly(entry, word_offset);
+    state->checker.CheckDeviceOnly(*entry.record, word_offset);
     return state->findings;
 }
 

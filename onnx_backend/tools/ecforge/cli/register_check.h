@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "instruction_walk.h"
 #include "program.h"
 
 namespace EcforgeCli {
@@ -36,6 +37,8 @@ class ProgramChecker {
     // Returns the findings on `entry`, which starts at the word offset `word_offset`; they stay valid
     // until the next call.
     std::vector<Finding> const& Check(EpochController::InstrBase const& entry, uint32_t word_offset);
+    // The same for an entry of a record walk.
+    std::vector<Finding> const& Check(RecordEntry const& entry, uint32_t word_offset);
 
   private:
     struct State;

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "instruction_codec.h"
 #include "line_break.h"
+#include "number_text.h"
 #include "register_view.h"
 #include "strkit.h"
 
@@ -104,6 +106,31 @@ std::string NoteOf(Access const& access)
     return fields.empty() ? note : note + ": " + fields;
 }
 
+std::vector<std::string> NotesOf(std::vector<Access> const& accesses)
+{
+    std::vector<std::string> notes;
+    for (Access const& access : accesses) {
+        notes.push_back(NoteOf(access));
+    }
+    return notes;
+}
+
+// Appends the lines of an entry of the assembly text `text` with `notes` after its first line.
+void AppendAnnotatedLines(std::string& out, std::string const& text, std::vector<std::string> const& notes,
+                          uint32_t offset, bool with_offsets)
+{
+    std::vector<std::string> const lines = StringUtils::GetLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line;
+        if (with_offsets) {
+            line = i == 0 ? StringUtils::PrintDec(offset, 3, ' ') + " " : std::string(4, ' ');
+        }
+        line += lines[i];
+        out += i == 0 ? AppendNotes(line, notes) : line;
+        out += '\n';
+    }
+}
+
 }  // namespace
 
 std::string RegisterWordName(unsigned ip_id, unsigned reg_id)
@@ -120,11 +147,7 @@ std::string FieldsNote(unsigned ip_id, unsigned reg_id, uint32_t value)
 
 std::vector<std::string> RegisterNotes(EpochController::InstrBase const& instr)
 {
-    std::vector<std::string> notes;
-    for (Access const& access : AccessesOf(instr)) {
-        notes.push_back(NoteOf(access));
-    }
-    return notes;
+    return NotesOf(AccessesOf(instr));
 }
 
 std::string AppendNotes(std::string const& line, std::vector<std::string> const& notes)
@@ -145,17 +168,43 @@ std::string AppendNotes(std::string const& line, std::vector<std::string> const&
 void AppendAnnotatedEntry(std::string& out, EpochController::InstrBase const& instr, uint32_t offset,
                           bool with_offsets)
 {
-    std::vector<std::string> const lines = StringUtils::GetLines(instr.ToAsm());
-    std::vector<std::string> const notes = RegisterNotes(instr);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string line;
-        if (with_offsets) {
-            line = i == 0 ? StringUtils::PrintDec(offset, 3, ' ') + " " : std::string(4, ' ');
-        }
-        line += lines[i];
-        out += i == 0 ? AppendNotes(line, notes) : line;
-        out += '\n';
+    AppendAnnotatedLines(out, instr.ToAsm(), RegisterNotes(instr), offset, with_offsets);
+}
+
+void AppendAnnotatedRecord(std::string& out, RecordEntry const& entry, uint32_t offset, bool with_offsets)
+{
+    if (entry.IsDebugInfo()) {
+        AppendAnnotatedEntry(out, EpochController::InstrDebugInfo(*entry.debug_text), offset, with_offsets);
+        return;
     }
+    // The line is written in place, its notes after it; only a text with a line break (a symbol
+    // name can hold one) goes through the line splitting of AppendAnnotatedLines.
+    std::size_t const line_start = out.size();
+    if (with_offsets) {
+        NumberText::AppendDecimal(out, offset, 3, ' ');
+        out += ' ';
+    }
+    std::size_t const text_start = out.size();
+    EpochController::AppendRecordAsm(out, *entry.record, *entry.store);
+    std::vector<Access> const accesses = AccessesOf(*entry.record, *entry.store);
+    if (FindLineBreak(out, text_start) != std::string::npos) {
+        std::string const text = out.substr(text_start);
+        out.resize(line_start);
+        AppendAnnotatedLines(out, text, NotesOf(accesses), offset, with_offsets);
+        return;
+    }
+    std::size_t const width = out.size() - line_start;
+    for (std::size_t i = 0; i < accesses.size(); ++i) {
+        if (i == 0) {
+            out.append(width < kNoteColumn ? kNoteColumn - width : 1, ' ');
+        } else {
+            out += '\n';
+            out.append(kNoteColumn, ' ');
+        }
+        out += "; ";
+        out += NoteOf(accesses[i]);
+    }
+    out += '\n';
 }
 
 std::string AnnotatedAsm(EpochController::Program const& program, bool with_offsets)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "instruction_walk.h"
 #include "instructions.h"
 #include "program.h"
 
@@ -31,6 +32,8 @@ std::string AnnotatedAsm(EpochController::Program const& program, bool with_offs
 // Appends the lines AnnotatedAsm gives one entry that starts at the word offset `offset`.
 void AppendAnnotatedEntry(std::string& out, EpochController::InstrBase const& instr, uint32_t offset,
                           bool with_offsets);
+// The same for an entry of a record walk.
+void AppendAnnotatedRecord(std::string& out, RecordEntry const& entry, uint32_t offset, bool with_offsets);
 
 // Returns `line` with its notes appended, aligned for reading.
 std::string AppendNotes(std::string const& line, std::vector<std::string> const& notes);

@@ -112,15 +112,21 @@ Access AccessOf(EpochController::InstrRecord const& record, EpochController::Rec
 
 std::vector<Access> AccessesOf(InstrBase const& instr)
 {
-    using EpochController::Effect;
-    std::vector<Access> accesses;
-    EpochController::InstrInfo const* const info = EpochController::FindInstruction(instr.GetOpcode());
-    if (info == nullptr) {
-        return accesses;  // debug information
+    if (EpochController::FindInstruction(instr.GetOpcode()) == nullptr) {
+        return {};  // debug information
     }
     EpochController::RecordStore& store = EpochController::Records::Scratch();
     EpochController::InstrRecord record;
     instr.ToRecord(record, store);
+    return AccessesOf(record, store);
+}
+
+std::vector<Access> AccessesOf(EpochController::InstrRecord const& record,
+                               EpochController::RecordStore const& store)
+{
+    using EpochController::Effect;
+    std::vector<Access> accesses;
+    EpochController::InstrInfo const* const info = &record.Row();
     Access access = AccessOf(record, store);
     switch (info->effect) {
     case Effect::kWriteBits:

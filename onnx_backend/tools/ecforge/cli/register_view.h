@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "instruction_codec.h"
 #include "instructions.h"
 #include "zuno_regmap.h"
 
@@ -57,6 +58,9 @@ struct Access {
 // Returns the register accesses of `instr`, one per register word (a burst gives one per value);
 // nothing for instructions that touch no register.
 std::vector<Access> AccessesOf(EpochController::InstrBase const& instr);
+// The same for an instruction as a record, whose values are in `store`.
+std::vector<Access> AccessesOf(EpochController::InstrRecord const& record,
+                               EpochController::RecordStore const& store);
 
 // Returns "unit 5 register 40", the name of an access outside the map.
 std::string UnmappedName(Access const& access);

@@ -21,7 +21,7 @@ using namespace EpochController;
 
 void BM_ToBinary(benchmark::State& state)
 {
-    Program const program = bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0)));
+    Program const program = Bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0)));
     std::size_t words = 0;
     for (auto _ : state) {
         std::unique_ptr<Binary> const binary = program.ToBinary();
@@ -35,9 +35,9 @@ void BM_ToBinary(benchmark::State& state)
 // The recorder's road: lay the image out with its header and write it as C text into the header stream.
 void BM_GetBinaryFileSaveC(benchmark::State& state)
 {
-    Program const program = bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0)));
+    Program const program = Bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0)));
     std::unique_ptr<Binary> const binary = program.ToBinary();
-    bench::ScratchDir const dir;
+    Bench::ScratchDir const dir;
     std::string const header = dir.File("blobs.h");
     std::size_t written = 0;
     for (auto _ : state) {
@@ -45,7 +45,7 @@ void BM_GetBinaryFileSaveC(benchmark::State& state)
         binary->GetBinaryFile(false).SaveC("_ec_blob_1_reloc", "static const", false, false, false, os);
         os.close();
         state.PauseTiming();
-        written = bench::FileSize(header);
+        written = Bench::FileSize(header);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
@@ -54,7 +54,7 @@ void BM_GetBinaryFileSaveC(benchmark::State& state)
 
 void BM_ToAsm(benchmark::State& state)
 {
-    Program const program = bench::MakeRecordedProgram(static_cast<std::size_t>(state.range(0)));
+    Program const program = Bench::MakeRecordedProgram(static_cast<std::size_t>(state.range(0)));
     std::size_t length = 0;
     for (auto _ : state) {
         std::string const text = program.ToAsm("", false);
@@ -67,10 +67,10 @@ void BM_ToAsm(benchmark::State& state)
 // Reads the listing the recorder writes before optimising: the largest text form of a blob.
 void BM_FromAsm(benchmark::State& state)
 {
-    bench::ScratchDir const dir;
+    Bench::ScratchDir const dir;
     std::string const listing = dir.File("listing.s");
-    bench::MakeRecordedProgram(static_cast<std::size_t>(state.range(0))).ToAsmFile(listing);
-    std::size_t const bytes = bench::FileSize(listing);
+    Bench::MakeRecordedProgram(static_cast<std::size_t>(state.range(0))).ToAsmFile(listing);
+    std::size_t const bytes = Bench::FileSize(listing);
     for (auto _ : state) {
         Program program;
         program.FromAsm(listing);
@@ -83,19 +83,19 @@ void BM_FromAsm(benchmark::State& state)
 }
 
 // Writes the recorded program of `size` entries as a raw EC binary file in `dir`; returns its path.
-std::string WriteRecordedBinary(bench::ScratchDir const& dir, int64_t size)
+std::string WriteRecordedBinary(Bench::ScratchDir const& dir, int64_t size)
 {
     std::string const file = dir.File("blob.bin");
-    bench::MakeRecordedProgram(static_cast<std::size_t>(size)).ToBinary()->ToFile(file, false);
+    Bench::MakeRecordedProgram(static_cast<std::size_t>(size)).ToBinary()->ToFile(file, false);
     return file;
 }
 
 // Reads a raw EC binary file with its relocation and debug sections.
 void BM_FromFile(benchmark::State& state)
 {
-    bench::ScratchDir const dir;
+    Bench::ScratchDir const dir;
     std::string const file = WriteRecordedBinary(dir, state.range(0));
-    std::size_t const bytes = bench::FileSize(file);
+    std::size_t const bytes = Bench::FileSize(file);
     for (auto _ : state) {
         Binary binary;
         binary.FromFile(file);
@@ -107,9 +107,9 @@ void BM_FromFile(benchmark::State& state)
 // Reads the same file back into instructions, comments put back in place.
 void BM_FromBinaryFile(benchmark::State& state)
 {
-    bench::ScratchDir const dir;
+    Bench::ScratchDir const dir;
     std::string const file = WriteRecordedBinary(dir, state.range(0));
-    std::size_t const bytes = bench::FileSize(file);
+    std::size_t const bytes = Bench::FileSize(file);
     for (auto _ : state) {
         Program program;
         program.FromBinaryFile(file);
@@ -125,7 +125,7 @@ void BM_FromBinaryFile(benchmark::State& state)
 void BM_ReadCArray(benchmark::State& state)
 {
     std::unique_ptr<Binary> const binary =
-        bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0))).ToBinary();
+        Bench::MakeFinishedProgram(static_cast<std::size_t>(state.range(0))).ToBinary();
     BinaryFile const file = binary->GetBinaryFile(false);
     std::ostringstream text;
     file.SaveC("_ec_blob_1", "const", true, true, false, text);

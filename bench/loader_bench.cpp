@@ -17,7 +17,7 @@ namespace {
 // An image as the header holds it: 64-bit elements, so 8-byte aligned like the device arrays.
 std::vector<uint64_t> MakeImage(std::size_t size)
 {
-    auto const binary = bench::MakeFinishedProgram(size).ToBinary();
+    auto const binary = Bench::MakeFinishedProgram(size).ToBinary();
     std::vector<uint8_t> const bytes = binary->GetBinaryFile(false).GetBytes();
     std::vector<uint64_t> image((bytes.size() + 7) / 8, 0);
     std::memcpy(image.data(), bytes.data(), bytes.size());

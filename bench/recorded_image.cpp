@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     }
     std::size_t const entries = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 3000000;
     try {
-        bench::MakeRecordedProgram(entries).ToBinary()->ToFile(argv[1], false);
+        Bench::MakeRecordedProgram(entries).ToBinary()->ToFile(argv[1], false);
     } catch (BaseError const& error) {
         std::fprintf(stderr, "recorded_image: %s\n", error.ToString().c_str());
         return 1;

@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace bench {
+namespace Bench {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::size_t FileSize(std::string const& file_name)
     return static_cast<std::size_t>(std::filesystem::file_size(file_name));
 }
 
-}  // namespace bench
+}  // namespace Bench

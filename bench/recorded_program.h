@@ -6,7 +6,7 @@
 
 #include "program.h"
 
-namespace bench {
+namespace Bench {
 
 // A program of about `size` entries as a blob is recorded, each instruction built in the program's
 // storage as the recorder builds it: per epoch a comment, a label and a
@@ -37,4 +37,4 @@ class ScratchDir {
 // Returns the size of a file in bytes.
 std::size_t FileSize(std::string const& file_name);
 
-}  // namespace bench
+}  // namespace Bench

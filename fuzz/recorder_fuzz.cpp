@@ -142,7 +142,7 @@ void RecordAccess(ByteSource& in)
 
 void Record(ByteSource& in, PoolTable const& table)
 {
-    ecscribe::StartSession(kHeader, Name(in), table.rows.data());
+    Ecscribe::StartSession(kHeader, Name(in), table.rows.data());
     for (uint32_t blob = in.Below(3); blob > 0; --blob) {
         std::string const start_name = Name(in);
         std::string const end_name = in.Bit() ? start_name : Name(in);
@@ -204,12 +204,12 @@ void CheckHeader(std::string const& text)
         for (std::string const prefix : {"#define ", "static const uint64_t ", "static uint64_t ",
                                          "static const ECFileEntry *", "static ECAddr ", "bool "}) {
             if (StartsWith(line, prefix)) {
-                ZUNO_FUZZ_CHECK(ecscribe::IsCIdentifier(WordAfter(line, prefix)));
+                ZUNO_FUZZ_CHECK(Ecscribe::IsCIdentifier(WordAfter(line, prefix)));
             }
         }
         std::size_t const base = line.find("((unsigned char *)");
         if (base != std::string::npos) {
-            ZUNO_FUZZ_CHECK(ecscribe::IsCIdentifier(WordAfter(line.substr(base), "((unsigned char *)")));
+            ZUNO_FUZZ_CHECK(Ecscribe::IsCIdentifier(WordAfter(line.substr(base), "((unsigned char *)")));
         }
     }
 }
@@ -228,7 +228,7 @@ void CheckListings(fs::path const& dir)
         if (blob.size() > 8 && blob.compare(blob.size() - 8, 8, "_initial") == 0) {
             blob.resize(blob.size() - 8);
         }
-        ZUNO_FUZZ_CHECK(ecscribe::IsCIdentifier(blob));
+        ZUNO_FUZZ_CHECK(Ecscribe::IsCIdentifier(blob));
     }
 }
 
@@ -237,7 +237,7 @@ void CheckListings(fs::path const& dir)
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
 {
     static RunDirectory const dir;
-    static bool const throwing = (ecscribe::SetStopAction(ecscribe::ThrowStop), true);
+    static bool const throwing = (Ecscribe::SetStopAction(Ecscribe::ThrowStop), true);
     (void)throwing;
     DirectoryRestorer const restorer;
     dir.Enter();
@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
     PoolTable const table = MakePoolTable(in);
     try {
         Record(in, table);
-    } catch (ecscribe::RecordingStopped const&) {
+    } catch (Ecscribe::RecordingStopped const&) {
         // A stopped run leaves the earlier header as it was, and no temporary file.
         ZUNO_FUZZ_CHECK(ReadText(kHeader) == kEarlierHeader);
         CheckListings(dir.Path());

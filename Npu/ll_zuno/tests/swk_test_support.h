@@ -13,7 +13,7 @@
 #include <deque>
 #include <vector>
 
-namespace swk_test {
+namespace SwkTest {
 
 using Dims = std::array<uint32_t, 4>;
 
@@ -174,4 +174,4 @@ inline void ExpectParam(const lkl_param_record &p, ai_array_format format, const
     }
 }
 
-}  // namespace swk_test
+}  // namespace SwkTest

@@ -11,9 +11,9 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::AssertionReport;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::AssertionReport;
+using TestRecorder::Text;
 
 class ActivaccTest : public RecorderTest {};
 
@@ -65,12 +65,12 @@ TEST_F(ActivaccTest, TypeCodesMapToCtrlType)
                 {LL_ACTIV_FUNCTION, 0x100C}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.activ_type);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Activacc_Conf conf{};
         conf.activ_type = row.activ_type;
         ASSERT_EQ(LL_Activacc_Init(0, &conf), LL_ZUNO_OK);
-        ASSERT_GE(test_recorder::Lines().size(), 2u);
-        EXPECT_EQ(test_recorder::Lines()[1], Write(21, 0, row.ctrl));
+        ASSERT_GE(TestRecorder::Lines().size(), 2u);
+        EXPECT_EQ(TestRecorder::Lines()[1], Write(21, 0, row.ctrl));
     }
     EXPECT_EQ(get_Activacc_type(4), 3);
 }
@@ -104,12 +104,12 @@ TEST_F(ActivaccTest, CtrlFieldsFromTheRecord)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Activacc_Conf conf{};
         conf.activ_type = LL_ACTIV_RELU;
         row.set(conf);
         ASSERT_EQ(LL_Activacc_Init(0, &conf), LL_ZUNO_OK);
-        EXPECT_EQ(test_recorder::Lines()[1], Write(21, 0, row.ctrl));
+        EXPECT_EQ(TestRecorder::Lines()[1], Write(21, 0, row.ctrl));
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(ActivaccTest, FullFunctionTablesFillTheirRoms)
     conf.rom1 = rom1.data();
     conf.rom1_len = static_cast<uint32_t>(rom1.size() * sizeof(uint16_t));
     ASSERT_EQ(LL_Activacc_Init(0, &conf), LL_ZUNO_OK);
-    const std::vector<std::string> lines = test_recorder::Lines();
+    const std::vector<std::string> lines = TestRecorder::Lines();
     ASSERT_EQ(lines.size(), 4u + 256u + 2u * 256u);
     EXPECT_EQ(lines[4 + 255], "write 21 511 0x5a");
     EXPECT_EQ(lines.back(), "write 21 1023 0x1234");
@@ -199,7 +199,7 @@ TEST_F(ActivaccTest, FunctionTablesBeyondTheirRomsAreRejected)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Activacc_Conf conf{};
         conf.activ_type = LL_ACTIV_FUNCTION;
         conf.rom0 = row.rom0;
@@ -210,7 +210,7 @@ TEST_F(ActivaccTest, FunctionTablesBeyondTheirRomsAreRejected)
         EXPECT_EQ(Text(), Asm({"writefield 0 4 [16] 0x1"}));
     }
     // A ROM 1 length below one entry loads nothing and needs no table.
-    test_recorder::Reset();
+    TestRecorder::Reset();
     LL_Activacc_Conf conf{};
     conf.activ_type = LL_ACTIV_FUNCTION;
     conf.rom1_len = 5;

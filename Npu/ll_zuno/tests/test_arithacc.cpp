@@ -15,10 +15,10 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::AssertionReport;
-using test_recorder::Lines;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::AssertionReport;
+using TestRecorder::Lines;
+using TestRecorder::Text;
 
 class ArithaccTest : public RecorderTest {};
 
@@ -158,7 +158,7 @@ TEST_F(ArithaccTest, OperationCodesMapToOpAndOnlyNotXIsLogical)
                                  0x1B, 0x1F, 0x23, 0x27, 0x2B, 0x2F, 0x33, 0x37};
     for (uint32_t operation = 1; operation <= 16; ++operation) {
         SCOPED_TRACE(operation);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Arithacc_Conf conf = ScalarRecord();
         conf.operation = operation;
         ASSERT_EQ(LL_Arithacc_Init(0, &conf), LL_ZUNO_OK);
@@ -223,7 +223,7 @@ TEST_F(ArithaccTest, CtrlAndInshifterFieldsFromTheRecord)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Arithacc_Conf conf = ScalarRecord();
         row.set(conf);
         ASSERT_EQ(LL_Arithacc_Init(0, &conf), LL_ZUNO_OK);
@@ -309,7 +309,7 @@ TEST_F(ArithaccTest, CountersPerCoefficientLayout)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.layout);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Arithacc_Conf conf{};
         conf.operation = LL_ARITH_AX_BY_C;
         conf.coeff_layout = row.layout;
@@ -349,7 +349,7 @@ TEST_F(ArithaccTest, UnknownLayoutIsRejectedAfterTheScalarRegisters)
 {
     for (uint32_t layout : {0u, 6u}) {
         SCOPED_TRACE(layout);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Arithacc_Conf conf{};
         conf.operation = LL_ARITH_AX_BY_C;
         conf.coeff_layout = layout;
@@ -454,7 +454,7 @@ TEST_F(ArithaccTest, VectorElementsWiderThanAWordAreRejected)
     EXPECT_EQ(Text(), Asm({"writefield 0 4 [18] 0x1"}));
 
     // The width of a vector that is not set does not matter.
-    test_recorder::Reset();
+    TestRecorder::Reset();
     conf.vec_b = nullptr;
     EXPECT_EQ(LL_Arithacc_Init(0, &conf), LL_ZUNO_OK);
 }

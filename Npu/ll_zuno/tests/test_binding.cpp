@@ -9,8 +9,8 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::Text;
 
 class BindingTest : public RecorderTest {};
 
@@ -88,7 +88,7 @@ const mpool_reloc_info_t kPools[] = {
 
 TEST_F(BindingTest, RelocatableWriteByPool)
 {
-    test_recorder::SetPoolTable(kPools);
+    TestRecorder::SetPoolTable(kPools);
     uintptr_t addr_reg = get_ec_zuno_base() + 0x5000 + 3 * 0x1000 + 8;
     ec_trace_write_reloc(addr_reg, 0x34080000u, 0x40);         // the earlier of two rows at one address
     ec_trace_write_reloc(addr_reg, 0x90000000u, 0x100);        // absolute pool: plain sum
@@ -98,7 +98,7 @@ TEST_F(BindingTest, RelocatableWriteByPool)
 
 TEST_F(BindingTest, RelocatableWriteOutsideEveryPoolStops)
 {
-    test_recorder::SetPoolTable(kPools);
+    TestRecorder::SetPoolTable(kPools);
     EXPECT_DEATH(ec_trace_write_reloc(get_ec_zuno_base() + 0x5008, 0x12340000u, 0),
                  "no memory pool at 0x12340000");
 }
@@ -117,7 +117,7 @@ TEST_F(BindingTest, EpochEndWaitPollsEveryMaskedEngine)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.mask);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         ec_trace_wait_epoch_end(row.mask);
         EXPECT_EQ(Text(), row.expected);
     }
@@ -126,7 +126,7 @@ TEST_F(BindingTest, EpochEndWaitPollsEveryMaskedEngine)
 TEST_F(BindingTest, EpochEndWaitOverAllBitsIsAscending)
 {
     ec_trace_wait_epoch_end(0xFFFFFFFFu);
-    std::vector<std::string> lines = test_recorder::Lines();
+    std::vector<std::string> lines = TestRecorder::Lines();
     ASSERT_EQ(lines.size(), 32u);
     for (uint32_t i = 0; i < 32; ++i) {
         EXPECT_EQ(lines[i], "poll " + std::to_string(5 + i) + " 0 [31] 0x0 100");

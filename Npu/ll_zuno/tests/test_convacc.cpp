@@ -14,9 +14,9 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::Lines;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::Lines;
+using TestRecorder::Text;
 
 class ConvaccTest : public RecorderTest {};
 
@@ -119,7 +119,7 @@ TEST_F(ConvaccTest, EnablingRewritesTheStoredCtrlWithEn)
 {
     const LL_Convacc_Conf conf = ExampleConvolution();
     ASSERT_EQ(LL_Convacc_Init(2, &conf), LL_ZUNO_OK);
-    test_recorder::Reset();
+    TestRecorder::Reset();
     const LL_ZUNO_UnitEntry units[] = {{CONVACC, 2}};
     LL_ZUNO_EnableUnits_Init(units, 1);
     EXPECT_EQ(Text(), Asm({"write 17 0 0x100035"}));
@@ -180,7 +180,7 @@ TEST_F(ConvaccTest, CtrlFieldsFromTheRecord)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Convacc_Conf conf{};
         row.set(conf);
         ASSERT_EQ(LL_Convacc_Init(3, &conf), LL_ZUNO_OK);
@@ -204,7 +204,7 @@ TEST_F(ConvaccTest, DformatShiftsCountFromSixteen)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.fshift);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Convacc_Conf conf{};
         conf.fshift = row.fshift;
         conf.inshift = row.inshift;
@@ -212,7 +212,7 @@ TEST_F(ConvaccTest, DformatShiftsCountFromSixteen)
         ASSERT_EQ(LL_Convacc_Init(0, &conf), LL_ZUNO_OK);
         EXPECT_EQ(Written(15, kDformat), row.dformat);
     }
-    test_recorder::Reset();
+    TestRecorder::Reset();
     LL_Convacc_Conf flags{};
     flags.fround = 1;
     flags.fsat = 1;
@@ -250,7 +250,7 @@ TEST_F(ConvaccTest, PaddingSplitsBetweenSamplerAndZeroFrame)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Convacc_Conf conf{};
         conf.pad_left = row.pad_left;
         conf.pad_right = row.pad_right;
@@ -284,7 +284,7 @@ TEST_F(ConvaccTest, CropBoundsCountElements)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Convacc_Conf conf{};
         conf.crop_left = row.left;
         conf.crop_right = row.right;
@@ -324,7 +324,7 @@ TEST_F(ConvaccTest, ExclusiveModesAreRejectedAfterTheClockGate)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         Conv_ctrl_bits[0] = 0x1234;
         LL_Convacc_Conf conf = ExampleConvolution();
         conf.fstat = row.fstat;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::Text;
 
 class CryptTest : public RecorderTest {};
 
@@ -67,7 +67,7 @@ TEST_F(CryptTest, EpochControllerIgnoresTheIncrement)
     const LL_ZUNO_EncryptionConf conf = Example();
     EXPECT_EQ(LL_EpochCtrl_EncryptionInit(0, &conf), LL_ZUNO_OK);
     EXPECT_EQ(Text(), Asm({"write 30 4 0xdeadbeef", "write 30 5 0xb7ff"}));
-    test_recorder::Reset();
+    TestRecorder::Reset();
     EXPECT_EQ(LL_EpochCtrl_EncryptionInit(1, &conf), LL_ZUNO_INVALID_ID);
     EXPECT_EQ(LL_EpochCtrl_EncryptionInit(-1, &conf), LL_ZUNO_INVALID_ID);
     EXPECT_EQ(Text(), "");
@@ -91,7 +91,7 @@ TEST_F(CryptTest, KeysAreWrittenLeastSignificantWordFirst)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::to_string(row.busif) + "/" + std::to_string(row.key));
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_Busif_SetKeys(row.busif, row.key, lo, hi), LL_ZUNO_OK);
         EXPECT_EQ(Text(), row.text);
     }

@@ -11,10 +11,10 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::AssertionReport;
-using test_recorder::Lines;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::AssertionReport;
+using TestRecorder::Lines;
+using TestRecorder::Text;
 
 class DecunTest : public RecorderTest {};
 
@@ -155,7 +155,7 @@ TEST_F(DecunTest, PackingPerCodewordSizeAndCount)
         for (uint32_t extra : {0u, group - 1}) {
             SCOPED_TRACE(std::to_string(row.format_bytes) + " bytes, " + std::to_string(row.codewords) +
                          " codewords, " + std::to_string(extra) + " extra bytes");
-            test_recorder::Reset();
+            TestRecorder::Reset();
             const std::vector<uint8_t> codebook = Codebook(row.len + extra);
             const LL_Decun_Conf conf = Record(row.format_bytes, row.codewords, codebook);
             ASSERT_EQ(LL_Decun_Init(0, &conf), LL_ZUNO_OK);
@@ -228,7 +228,7 @@ TEST_F(DecunTest, LoaderStartsOnThePageOfItsCtrl)
     const LL_Decun_Conf conf = Record(2, 1, codebook);
     LL_Decun_CB_2byte(0, &conf, 0x20);
     EXPECT_EQ(Text(), Asm({Slot(0, 0, 0x0201), Slot(1, 0, 0x0403)}));
-    test_recorder::Reset();
+    TestRecorder::Reset();
     LL_Decun_CB_1byte(0, &conf, 0x20);
     EXPECT_EQ(Text(), Asm({Slot(0, 0, 0x01), Slot(1, 0, 0x02), Slot(2, 0, 0x03), Slot(3, 0, 0x04)}));
 }
@@ -238,7 +238,7 @@ TEST_F(DecunTest, CodewordCountOutsideOneToEightLoadsNothing)
     const std::vector<uint8_t> codebook = Codebook(16);
     for (uint8_t codewords : {uint8_t{0}, uint8_t{9}}) {
         SCOPED_TRACE(codewords);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Decun_Conf conf = Record(1, codewords, codebook);
         conf.nCodevectors = 1;
         ASSERT_EQ(LL_Decun_Init(0, &conf), LL_ZUNO_OK);
@@ -263,12 +263,12 @@ TEST_F(DecunTest, CodebooksThatDoNotFitAreRejectedAfterTheClockGate)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_Decun_Init(0, &row.conf), LL_ZUNO_INVALID_PARAM);
         EXPECT_EQ(Text(), Asm({"writefield 0 4 [14] 0x1"}));
     }
     // Less than one group needs no codebook at all.
-    test_recorder::Reset();
+    TestRecorder::Reset();
     LL_Decun_Conf partial = Record(2, 4, {});
     partial.codebookLen = 7;
     EXPECT_EQ(LL_Decun_Init(0, &partial), LL_ZUNO_OK);

@@ -17,9 +17,9 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::AssertionReport;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::AssertionReport;
+using TestRecorder::Text;
 
 class DriverCoreTest : public RecorderTest {};
 
@@ -191,7 +191,7 @@ TEST_F(DriverCoreTest, DisableOneUnitOfEachKind)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.entry.unit_kind);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_ZUNO_DisableUnits_Init(&row.entry, 1), LL_ZUNO_OK);
         EXPECT_EQ(Text(), row.expected);
     }

@@ -14,8 +14,8 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::Text;
 
 class EpochCtrlTest : public RecorderTest {};
 
@@ -38,7 +38,7 @@ TEST_F(EpochCtrlTest, InitWritesCtrlThenTheBlobAddress)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.blob_addr);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_EpochCtrl_Conf conf{};
         conf.blob_addr = row.blob_addr;
         conf.step_mode = row.step_mode;
@@ -91,7 +91,7 @@ TEST_F(EpochCtrlTest, TriggerHighMasksTheLineAndRaisesTheTrigger)
 {
     for (int line = 0; line < 4; ++line) {
         SCOPED_TRACE(line);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_TriggerHigh(line), LL_ZUNO_OK);
         EXPECT_EQ(Text(), Asm({Write(1, 5 + line, 0xDFFFFFFF), "write 1 3 0x20000000"}));
     }
@@ -110,11 +110,11 @@ TEST_F(EpochCtrlTest, TriggerLowClearsTheTrigger)
 {
     for (int line : {0, 3, 31}) {
         SCOPED_TRACE(line);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_TriggerLow(line), LL_ZUNO_OK);
         EXPECT_EQ(Text(), Asm({"write 1 4 0x20000000"}));
     }
-    test_recorder::Reset();
+    TestRecorder::Reset();
     EXPECT_EQ(LL_TriggerLow(32), LL_ZUNO_INVALID_PARAM);
     EXPECT_EQ(LL_TriggerLow(-1), LL_ZUNO_INVALID_PARAM);
     EXPECT_EQ(Text(), "");
@@ -154,7 +154,7 @@ size_t dma_head = 0;
 
 extern "C" void CompareRecordingOnAbort(int)
 {
-    const std::string text = test_recorder::Text();
+    const std::string text = TestRecorder::Text();
     bool head_copied = true;
     for (size_t k = 0; k < dma_head; ++k) {
         head_copied = head_copied && dma_dst[k] == dma_src[k];
@@ -198,15 +198,15 @@ void RecordExpectedCopy(uint8_t *dst, const uint8_t *src, const uint8_t *src_lim
     route.context0 = 1;
     const LL_ZUNO_UnitEntry units[] = {{STRENG, 1}, {STRENG, 0}};
 
-    test_recorder::Reset();
-    test_recorder::SetPoolTable(kAbsoluteAddresses);
+    TestRecorder::Reset();
+    TestRecorder::SetPoolTable(kAbsoluteAddresses);
     LL_Streng_TensorInit(0, &source, 1);
     LL_Streng_TensorInit(1, &destination, 1);
     LL_Switch_Init(&route, 1);
     LL_ZUNO_EnableUnits_Init(units, 2);
     expected_dma_text = Text();
-    test_recorder::Reset();
-    test_recorder::SetPoolTable(kAbsoluteAddresses);
+    TestRecorder::Reset();
+    TestRecorder::SetPoolTable(kAbsoluteAddresses);
 }
 
 bool Contains(const std::string &text, const std::string &line)

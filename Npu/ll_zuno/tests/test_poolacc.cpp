@@ -13,10 +13,10 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::AssertionReport;
-using test_recorder::Lines;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::AssertionReport;
+using TestRecorder::Lines;
+using TestRecorder::Text;
 
 class PoolaccTest : public RecorderTest {};
 
@@ -100,7 +100,7 @@ TEST_F(PoolaccTest, TypeCodesMapToCtrlType)
     const uint32_t types[] = {0, 1, 2, 8, 9, 10};
     for (uint32_t code = LL_POOL_MAX; code <= LL_POOL_GAVG; ++code) {
         SCOPED_TRACE(code);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Poolacc_Conf conf{};
         conf.pool_type = code;
         ASSERT_EQ(LL_Poolacc_Init(0, &conf), LL_ZUNO_OK);
@@ -135,7 +135,7 @@ TEST_F(PoolaccTest, CtrlAndRndctrlFieldsFromTheRecord)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Poolacc_Conf conf{};
         conf.pool_type = LL_POOL_MAX;
         row.set(conf);
@@ -210,7 +210,7 @@ TEST_F(PoolaccTest, CropBoundsCountElements)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         LL_Poolacc_Conf conf{};
         conf.pool_type = LL_POOL_MAX;
         conf.crop_left = row.left;

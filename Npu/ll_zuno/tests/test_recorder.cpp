@@ -64,7 +64,7 @@ void RecordWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, const std::str
 
 }  // namespace
 
-namespace test_recorder {
+namespace TestRecorder {
 
 void Reset()
 {
@@ -117,12 +117,12 @@ std::string AssertionReport(const std::string &cond)
     return Literal("Assertion `" + cond + "' failed.");
 }
 
-}  // namespace test_recorder
+}  // namespace TestRecorder
 
 void RecorderTest::SetUp()
 {
     initialize_ec_zuno_base();
-    test_recorder::Reset();
+    TestRecorder::Reset();
 }
 
 extern "C" {

@@ -11,7 +11,7 @@
 
 #include "ecscribe.h"
 
-namespace test_recorder {
+namespace TestRecorder {
 
 // Forgets every recorded line and the memory-pool table.
 void Reset();
@@ -35,7 +35,7 @@ std::string AssertionReport(const std::string &cond);
 // Regular expression matching exactly the given text.
 std::string Literal(const std::string &text);
 
-}  // namespace test_recorder
+}  // namespace TestRecorder
 
 // Fixture that gives each test a register space and an empty recording.
 class RecorderTest : public ::testing::Test {

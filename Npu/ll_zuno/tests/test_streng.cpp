@@ -10,8 +10,8 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::Text;
 
 const mpool_reloc_info_t kPools[] = {
     {"AXISRAM1", "_mem_pool_AXISRAM1_net", 0x34080000u, 0, 0},
@@ -29,7 +29,7 @@ class StrengTest : public RecorderTest {
     void SetUp() override
     {
         RecorderTest::SetUp();
-        test_recorder::SetPoolTable(kPools);
+        TestRecorder::SetPoolTable(kPools);
     }
 };
 
@@ -293,7 +293,7 @@ TEST_F(StrengTest, AbsolutePoolGivesPlainAddresses)
     conf.offset_start = 0x40;
     conf.offset_limit = 0x80;
     EXPECT_EQ(LL_Streng_TensorInit(0, &conf, 1), LL_ZUNO_OK);
-    std::vector<std::string> lines = test_recorder::Lines();
+    std::vector<std::string> lines = TestRecorder::Lines();
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[2], "write 5 2 0x90000040");
     EXPECT_EQ(lines[10], "write 5 14 0x9000007f");
@@ -309,7 +309,7 @@ TEST_F(StrengTest, Rejections)
     // The clock gate stays open when the record is refused.
     EXPECT_EQ(LL_Streng_TensorInit(4, &conf, 2), LL_ZUNO_INVALID_ID);
     EXPECT_EQ(Text(), Asm({"writefield 0 4 [4] 0x1"}));
-    test_recorder::Reset();
+    TestRecorder::Reset();
     conf.bits_in = 25;
     EXPECT_EQ(LL_Streng_TensorInit(4, &conf, 1), LL_ZUNO_INVALID_ID);
     conf.bits_in = 8;

@@ -10,9 +10,9 @@
 
 namespace {
 
-using test_recorder::Asm;
-using test_recorder::AssertionReport;
-using test_recorder::Text;
+using TestRecorder::Asm;
+using TestRecorder::AssertionReport;
+using TestRecorder::Text;
 
 class SwitchTest : public RecorderTest {};
 
@@ -101,13 +101,13 @@ TEST_F(SwitchTest, EmptyRouteLists)
     LL_Switch_Conf route = ExampleRoute();
     for (int count : {0, -3}) {
         SCOPED_TRACE(count);
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_Switch_Init(&route, count), LL_ZUNO_OK);
         EXPECT_EQ(Text(), kClearSequence + Asm({"write 4 0 0x1"}));
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_Switch_Init_NoReset(&route, count), LL_ZUNO_OK);
         EXPECT_EQ(Text(), Asm({"write 4 0 0x1"}));
-        test_recorder::Reset();
+        TestRecorder::Reset();
         EXPECT_EQ(LL_Switch_Deinit(&route, count), LL_ZUNO_OK);
         EXPECT_EQ(LL_Switch_Deinit_Fine_Grained(&route, count), LL_ZUNO_OK);
         EXPECT_EQ(Text(), "");

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace swk_test;
+using namespace SwkTest;
 
 class SwkBatchNorm : public ::testing::Test {
   protected:

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace swk_test;
+using namespace SwkTest;
 
 constexpr ai_array_format kFloat = AI_ARRAY_FORMAT_FLOAT;
 enum { IN = LKL_LIST_INPUTS, OUT = LKL_LIST_OUTPUTS, PAR = LKL_LIST_PARAMS, SCR = LKL_LIST_SCRATCH };

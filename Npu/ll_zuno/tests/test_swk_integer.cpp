@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace swk_test;
+using namespace SwkTest;
 
 constexpr ai_array_format kS8Io = 0x08840440u;
 constexpr ai_array_format kU8Io = 0x08040440u;

@@ -6,7 +6,7 @@
 #include "header_file.h"
 #include "error_core.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 uint32_t RuntimeSize(uint64_t num_words)
 {
@@ -72,4 +72,4 @@ void FinishBlob(std::string const& blob_name, mpool_reloc_info_t const* pools)
     tracer.Clear();
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -8,7 +8,7 @@
 #include "ecscribe.h"
 #include "recorder_state.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Number of 64-bit elements that hold the program-section magic, the length word and `num_words` words.
 uint32_t RuntimeSize(uint64_t num_words);
@@ -22,4 +22,4 @@ blob_info ClassifyRelocations(std::string const& blob_name, EpochController::Bin
 // encodes it, records its blob_info, writes its header section and empties `tracer`.
 void FinishBlob(std::string const& blob_name, mpool_reloc_info_t const* pools);
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -12,7 +12,7 @@
 #include "pool_table.h"
 #include "recorder_stop.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 namespace {
 
 using namespace EpochController::BlobHeaderNames;
@@ -263,4 +263,4 @@ void WriteHeaderClosing(std::ostream& out)
     out << EC_BLOB_HEADER_END << std::flush;
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

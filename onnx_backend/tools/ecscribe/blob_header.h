@@ -9,7 +9,7 @@
 #include "ecscribe.h"
 #include "recorder_state.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Writes the banner comment, the C++ guard opening, the includes and the section macro defaults.
 void WriteHeaderPrologue(std::ostream& out, std::string const& header_file_name);
@@ -31,4 +31,4 @@ void WriteInitFunctions(std::ostream& out, std::string const& network_name,
 // Writes the C++ guard closing.
 void WriteHeaderClosing(std::ostream& out);
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

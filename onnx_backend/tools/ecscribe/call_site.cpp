@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace ecscribe {
+namespace Ecscribe {
 namespace {
 
 constexpr std::size_t kMaxFrames = 128;
@@ -184,4 +184,4 @@ CallSite FindCallSite()
     return site;
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

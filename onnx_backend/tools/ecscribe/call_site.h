@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ecscribe {
+namespace Ecscribe {
 
 struct CallSite {
     std::string function;  // the driver or recorder function the trace source called; empty when unknown
@@ -18,4 +18,4 @@ struct CallSite {
 // the result is empty.
 CallSite FindCallSite();
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -17,7 +17,7 @@
 #include "recorder_state.h"
 #include "recorder_stop.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 EpochController::Program tracer;
 EpochController::AtomicOutput os;
@@ -116,9 +116,9 @@ void RecordRelocWrite(mpool_reloc_info_t const* pools, uint32_t ip_id, uint32_t 
     AppendWrite(ip_id, reg_id, offset, pool->name);
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe
 
-using namespace ecscribe;
+using namespace Ecscribe;
 
 extern "C" void ec_trace_init(char const* header_file_name, char const* network_name)
 {

@@ -17,7 +17,7 @@
 #include "recorder_state.h"
 #include "recorder_stop.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 namespace {
 
 // What the signal handlers need, in plain buffers: a signal handler may only make async-signal-safe calls.
@@ -171,4 +171,4 @@ void CheckHeaderStream()
     }
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Opens the blob header `target` for writing, abandoning a header still open. Stops the run when the
 // file cannot be created.
@@ -20,4 +20,4 @@ std::string AbandonUnfinishedHeader();
 // Stops the run when the header is not open or its stream has failed.
 void CheckHeaderStream();
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

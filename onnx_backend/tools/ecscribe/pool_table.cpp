@@ -1,7 +1,7 @@
 // Lookups in a network's memory-pool table.
 #include "pool_table.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 mpool_reloc_info_t const* FindPoolByBase(mpool_reloc_info_t const* pools, uint64_t base)
 {
@@ -21,4 +21,4 @@ mpool_reloc_info_t const* FindPoolByName(mpool_reloc_info_t const* pools, std::s
     return row;
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

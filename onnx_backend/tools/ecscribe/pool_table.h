@@ -6,7 +6,7 @@
 
 #include "ecscribe.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Returns the first row whose base address is `base`, or the terminator row when none has it.
 mpool_reloc_info_t const* FindPoolByBase(mpool_reloc_info_t const* pools, uint64_t base);
@@ -14,4 +14,4 @@ mpool_reloc_info_t const* FindPoolByBase(mpool_reloc_info_t const* pools, uint64
 // Returns the first row named exactly `name`, or the terminator row when none has it.
 mpool_reloc_info_t const* FindPoolByName(mpool_reloc_info_t const* pools, std::string const& name);
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -10,7 +10,7 @@
 #include "recorder_names.h"
 #include "recorder_stop.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 namespace {
 
 std::string Row(mpool_reloc_info_t const* pools, mpool_reloc_info_t const* row)
@@ -67,4 +67,4 @@ void WarnShadowedPools(mpool_reloc_info_t const* pools)
     }
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -3,7 +3,7 @@
 
 #include "ecscribe.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Stops the run, naming `function`, when the header could not represent the table: a row whose name is
 // empty or not a C identifier, a relocatable row whose base symbol is not a C identifier, or two rows of
@@ -14,4 +14,4 @@ void CheckPoolTable(mpool_reloc_info_t const* pools, char const* function);
 // earlier row, which every lookup by that address finds, records writes differently from the later one.
 void WarnShadowedPools(mpool_reloc_info_t const* pools);
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

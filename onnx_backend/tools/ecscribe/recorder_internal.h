@@ -6,7 +6,7 @@
 
 #include "ecscribe.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Starts a recording session against the memory-pool table `pools`: forgets any earlier blobs and an
 // unfinished header, checks the network name and the table, opens the header under a temporary name and
@@ -21,4 +21,4 @@ void StartSession(std::string const& header_file_name, std::string const& networ
 void RecordRelocWrite(mpool_reloc_info_t const* pools, uint32_t ip_id, uint32_t reg_id, uint32_t base,
                       uint32_t offset);
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

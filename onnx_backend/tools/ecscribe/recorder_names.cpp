@@ -5,7 +5,7 @@
 
 #include "recorder_stop.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 namespace {
 
 bool IsLetterOrUnderscore(char c)
@@ -74,4 +74,4 @@ void RequireIdentifier(char const* function, char const* what, std::string const
     }
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // Tells whether `name` is a C identifier: a letter or underscore, then letters, digits and underscores.
 bool IsCIdentifier(std::string const& name);
@@ -17,4 +17,4 @@ std::string Quoted(std::string const& name);
 // identifier".
 void RequireIdentifier(char const* function, char const* what, std::string const& name);
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -10,7 +10,7 @@
 #include "ecforge.h"
 #include "ecscribe.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // What the header's init functions need to know about one finished blob.
 struct blob_info {
@@ -42,4 +42,4 @@ extern std::vector<blob_info> blobs_info;  // one entry per finished blob, in th
 extern mpool_reloc_info_t const* Pools;    // the memory-pool table of the session
 extern RecordingPosition Position;         // blob and epoch being recorded
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

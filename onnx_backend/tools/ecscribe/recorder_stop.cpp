@@ -9,7 +9,7 @@
 #include "call_site.h"
 #include "header_file.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 namespace {
 
 [[noreturn]] void EndProcess(StopReport const& report)
@@ -81,4 +81,4 @@ void StopOnInputError(BaseError const& error)
     Stop(StopKind::kAbort, "", error.GetMsgs().empty() ? text : error.GetMsgs().front(), text + "\n");
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe

@@ -6,7 +6,7 @@
 
 #include "error_core.h"
 
-namespace ecscribe {
+namespace Ecscribe {
 
 // How a stop ends the process by default.
 enum class StopKind {
@@ -69,13 +69,13 @@ void RunEntryPoint(char const* function, Body&& body)
     }
 }
 
-}  // namespace ecscribe
+}  // namespace Ecscribe
 
 // Stops with a standard assertion report when `condition` does not hold. Unlike assert it stays
 // active in release builds: a violated recorder precondition would otherwise corrupt the header.
 #define ECSCRIBE_REQUIRE(condition, function)                                                              \
     do {                                                                                                   \
         if (!(condition)) {                                                                                \
-            ::ecscribe::StopRecording(function, __FILE__, __LINE__, "Assertion `" #condition "' failed."); \
+            ::Ecscribe::StopRecording(function, __FILE__, __LINE__, "Assertion `" #condition "' failed."); \
         }                                                                                                  \
     } while (0)

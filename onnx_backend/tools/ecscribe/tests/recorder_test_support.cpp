@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace ecscribe_test {
+namespace EcscribeTest {
 
 void InTempDir::SetUp()
 {
@@ -25,8 +25,8 @@ void InTempDir::SetUp()
 void InTempDir::TearDown()
 {
     // A recording left unfinished by the test leaves nothing behind, and says nothing at exit.
-    ecscribe::AbandonUnfinishedHeader();
-    ecscribe::Pools = mpool_reloc_info;
+    Ecscribe::AbandonUnfinishedHeader();
+    Ecscribe::Pools = mpool_reloc_info;
     std::filesystem::current_path(previous);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
@@ -85,4 +85,4 @@ void RecordOneBlob()
     ec_trace_end_blob("_ec_blob_1");
 }
 
-}  // namespace ecscribe_test
+}  // namespace EcscribeTest

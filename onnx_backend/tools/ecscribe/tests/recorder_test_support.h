@@ -8,7 +8,7 @@
 
 #include "ecscribe.h"
 
-namespace ecscribe_test {
+namespace EcscribeTest {
 
 // Runs each test inside a fresh temporary directory, so that the listings the recorder writes into
 // the current directory stay there; the previous working directory is restored afterwards.
@@ -46,4 +46,4 @@ std::vector<std::string> HiddenFiles();
 // Records one blob `_ec_blob_1` of one empty epoch.
 void RecordOneBlob();
 
-}  // namespace ecscribe_test
+}  // namespace EcscribeTest

@@ -15,9 +15,9 @@
 
 namespace {
 
-using ecscribe_test::ExpectMatchesGolden;
-using ecscribe_test::ReadFile;
-using ecscribe_test::WriteFile;
+using EcscribeTest::ExpectMatchesGolden;
+using EcscribeTest::ReadFile;
+using EcscribeTest::WriteFile;
 
 std::vector<std::string> const kBlobs = {"_ec_blob_1", "_ec_blob_3", "_ec_blob_6", "_ec_blob_9",
                                          "_ec_blob_12"};
@@ -32,8 +32,8 @@ std::vector<std::string> OutputFiles()
     return files;
 }
 
-using TestNetwork = ecscribe_test::InTempDir;
-using TestNetworkDeathTest = ecscribe_test::InTempDir;
+using TestNetwork = EcscribeTest::InTempDir;
+using TestNetworkDeathTest = EcscribeTest::InTempDir;
 
 TEST_F(TestNetwork, HeaderAndListingsMatchTheirGoldenFiles)
 {
@@ -47,7 +47,7 @@ TEST_F(TestNetwork, HeaderAndListingsMatchTheirGoldenFiles)
 TEST_F(TestNetwork, BlobInfoClassifiesEveryRelocationSymbol)
 {
     trace_testnet();
-    ASSERT_EQ(ecscribe::blobs_info.size(), kBlobs.size());
+    ASSERT_EQ(Ecscribe::blobs_info.size(), kBlobs.size());
     struct Expected {
         std::string name;
         bool relocatable;
@@ -63,13 +63,13 @@ TEST_F(TestNetwork, BlobInfoClassifiesEveryRelocationSymbol)
     };
     for (std::size_t k = 0; k < expected.size(); ++k) {
         SCOPED_TRACE(expected[k].name);
-        ecscribe::blob_info const& info = ecscribe::blobs_info[k];
+        Ecscribe::blob_info const& info = Ecscribe::blobs_info[k];
         EXPECT_EQ(info.blob_name, expected[k].name);
         EXPECT_EQ(info.runtime_size != 0, expected[k].relocatable);
         EXPECT_EQ(info.inference_relocs, expected[k].inference);
         EXPECT_EQ(info.network_relocs, expected[k].network);
     }
-    EXPECT_TRUE(ecscribe::tracer.GetInstructions().empty());
+    EXPECT_TRUE(Ecscribe::tracer.GetInstructions().empty());
 }
 
 TEST_F(TestNetwork, SecondRunOverwritesHeaderAndListings)
@@ -97,7 +97,7 @@ TEST(BlobFinishing, RuntimeSizeHoldsTheTwoLeadingWordsAndTheProgram)
     };
     for (Row const& row : std::vector<Row>{{0, 1}, {1, 2}, {2, 2}, {10, 6}, {11, 7}}) {
         SCOPED_TRACE(row.words);
-        EXPECT_EQ(ecscribe::RuntimeSize(row.words), row.size);
+        EXPECT_EQ(Ecscribe::RuntimeSize(row.words), row.size);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(BlobFinishing, ClassificationFollowsPoolTableOrder)
     for (char const* symbol : {"A_INF", "ABS", "B_INF", "Z_NET", "NO_ROW", "ABS_INF"}) {
         binary.AddReloc(symbol, 1);
     }
-    ecscribe::blob_info const info = ecscribe::ClassifyRelocations("_ec_blob_7", binary, pools);
+    Ecscribe::blob_info const info = Ecscribe::ClassifyRelocations("_ec_blob_7", binary, pools);
     EXPECT_EQ(info.blob_name, "_ec_blob_7");
     EXPECT_EQ(info.runtime_size, 7u);
     EXPECT_EQ(info.inference_relocs, (std::vector<std::string>{"B_INF", "A_INF", "ABS_INF"}));
@@ -143,8 +143,8 @@ TEST_F(TestNetworkDeathTest, HeaderThatCannotBeWrittenStopsWithItsName)
 TEST_F(TestNetworkDeathTest, BlobSectionThatCannotBeWrittenStopsWithTheHeaderName)
 {
     ec_trace_init("testnet_ecblobs.h", "testnet");
-    ecscribe::os.Open("/dev/full");
-    ASSERT_TRUE(ecscribe::os.IsOpen());
+    Ecscribe::os.Open("/dev/full");
+    ASSERT_TRUE(Ecscribe::os.IsOpen());
     EXPECT_EXIT(trace_ec__ec_blob_1(), ::testing::ExitedWithCode(1),
                 "^Error: Cannot write to file '/dev/full'\n$");
     EXPECT_EXIT(trace_ec__ec_blob_6(), ::testing::ExitedWithCode(1),

@@ -12,8 +12,8 @@
 
 namespace {
 
-using ecscribe::blob_info;
-using ecscribe_test::ExpectMatchesGolden;
+using Ecscribe::blob_info;
+using EcscribeTest::ExpectMatchesGolden;
 
 std::string Lines(std::vector<std::string> const& lines)
 {
@@ -43,7 +43,7 @@ long CountLines(std::string const& text, std::string const& line)
 std::string InitFunctions(std::vector<blob_info> const& blobs)
 {
     std::ostringstream out;
-    ecscribe::WriteInitFunctions(out, "net", blobs);
+    Ecscribe::WriteInitFunctions(out, "net", blobs);
     return out.str();
 }
 
@@ -72,7 +72,7 @@ mpool_reloc_info_t const kPools[] = {
 TEST(BlobHeader, PrologueIsTheFixedBannerIncludesAndSectionMacros)
 {
     std::ostringstream out;
-    ecscribe::WriteHeaderPrologue(out, "face_detection_ecblobs.h");
+    Ecscribe::WriteHeaderPrologue(out, "face_detection_ecblobs.h");
     std::vector<std::string> const lines = SplitLines(out.str());
     std::string const stars = "  " + std::string(78, '*');
     ASSERT_EQ(lines.size(), 33u);
@@ -116,7 +116,7 @@ TEST(BlobHeader, PrologueIsTheFixedBannerIncludesAndSectionMacros)
 TEST(BlobHeader, ClosingLinesEndTheCppGuard)
 {
     std::ostringstream out;
-    ecscribe::WriteHeaderClosing(out);
+    Ecscribe::WriteHeaderClosing(out);
     EXPECT_EQ(out.str(), "#ifdef __cplusplus\n}\n#endif\n\n");
 }
 
@@ -124,7 +124,7 @@ TEST(BlobHeader, PlainBlobSectionIsTheHeaderlessProgramArray)
 {
     EpochController::Binary const binary = MakeBinary(2, {});
     std::ostringstream out;
-    ecscribe::WritePlainBlobSection(out, "_ec_blob_1", binary);
+    Ecscribe::WritePlainBlobSection(out, "_ec_blob_1", binary);
     EXPECT_EQ(out.str(), Lines({"ECBLOB_CONST_SECTION", "static const uint64_t _ec_blob_1 [] =", "{",
                                 "  0x00000002ca057a7aUL, 0x0000000200000001UL", "};", "", ""}));
 }
@@ -134,7 +134,7 @@ TEST(BlobHeader, RelocatableSectionWithPerInferenceSymbolsDeclaresAndClearsBookk
     EpochController::Binary const binary = MakeBinary(10, {"SRAM_INF", "ACT_INF", "SRAM_NET"});
     blob_info const info("_ec_blob_6", 6, {"SRAM_INF", "ACT_INF"}, {"SRAM_NET"});
     std::ostringstream out;
-    ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools);
+    Ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools);
     ExpectMatchesGolden(out.str(), "section_per_inference.h");
     EXPECT_EQ(CountLines(out.str(), "static ECAddr _ec_blob_6_prev_base_addrs[3] = { 0 };"), 1);
     EXPECT_EQ(
@@ -146,7 +146,7 @@ TEST(BlobHeader, RelocatableSectionOfNetworkInitSymbolsOnlyHasNoStaticPointer)
     EpochController::Binary const binary = MakeBinary(3, {"SRAM_NET"});
     blob_info const info("_ec_blob_9", 3, {}, {"SRAM_NET"});
     std::ostringstream out;
-    ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools);
+    Ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools);
     EXPECT_EQ(
         out.str(),
         Lines(
@@ -166,7 +166,7 @@ TEST(BlobHeaderDeathTest, RelocationSymbolWithoutPoolRowStops)
     EpochController::Binary const binary = MakeBinary(2, {"UNKNOWN"});
     blob_info const info("_ec_blob_2", 2, {}, {});
     std::ostringstream out;
-    EXPECT_DEATH(ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools),
+    EXPECT_DEATH(Ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools),
                  "ec_trace_end_blob: Assertion `mp_info->name != NULL' failed");
 }
 
@@ -175,7 +175,7 @@ TEST(BlobHeaderDeathTest, PoolRowWithoutBaseSymbolStops)
     EpochController::Binary const binary = MakeBinary(2, {"NO_BASE"});
     blob_info const info("_ec_blob_2", 2, {}, {"NO_BASE"});
     std::ostringstream out;
-    EXPECT_DEATH(ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools),
+    EXPECT_DEATH(Ecscribe::WriteRelocatableBlobSection(out, info, binary, kPools),
                  "ec_trace_end_blob: Assertion `mp_info->base_symbol != NULL' failed");
 }
 

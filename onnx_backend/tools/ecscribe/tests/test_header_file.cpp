@@ -16,21 +16,21 @@
 
 namespace {
 
-using ecscribe_test::ReadFile;
-using ecscribe_test::WriteFile;
+using EcscribeTest::ReadFile;
+using EcscribeTest::WriteFile;
 
-using ecscribe_test::HiddenFiles;
-using ecscribe_test::kEarlierHeader;
-using ecscribe_test::kOneSramPool;
-using ecscribe_test::RecordOneBlob;
+using EcscribeTest::HiddenFiles;
+using EcscribeTest::kEarlierHeader;
+using EcscribeTest::kOneSramPool;
+using EcscribeTest::RecordOneBlob;
 
-using HeaderFile = ecscribe_test::InTempDir;
-using HeaderFileDeathTest = ecscribe_test::InTempDir;
+using HeaderFile = EcscribeTest::InTempDir;
+using HeaderFileDeathTest = EcscribeTest::InTempDir;
 
 TEST_F(HeaderFile, TheHeaderReplacesTheEarlierOneOnlyAfterItsLastLine)
 {
     WriteFile("net_ecblobs.h", kEarlierHeader);
-    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
+    Ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
     RecordOneBlob();
     EXPECT_EQ(ReadFile("net_ecblobs.h"), kEarlierHeader);
     ASSERT_EQ(HiddenFiles().size(), 1u);
@@ -47,8 +47,8 @@ TEST_F(HeaderFile, TheHeaderReplacesTheEarlierOneOnlyAfterItsLastLine)
 TEST_F(HeaderFileDeathTest, AnAbortOutsideTheRecorderRemovesTheTemporaryFile)
 {
     WriteFile("net_ecblobs.h", kEarlierHeader);
-    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
-    std::string const temp = ecscribe::os.TempPath();
+    Ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
+    std::string const temp = Ecscribe::os.TempPath();
     // The label field holds 27 bits: the assembler's fatal report aborts the process.
     EXPECT_DEATH(ec_trace_start_epoch(0xFFFFFFFFu),
                  "label >= \\(1 << 27\\).*\nError: The blob header 'net_ecblobs.h' was not written\n");
@@ -58,8 +58,8 @@ TEST_F(HeaderFileDeathTest, AnAbortOutsideTheRecorderRemovesTheTemporaryFile)
 
 TEST_F(HeaderFileDeathTest, AnExitBeforeTheEndRemovesTheTemporaryFileAndSaysSo)
 {
-    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
-    std::string const temp = ecscribe::os.TempPath();
+    Ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
+    std::string const temp = Ecscribe::os.TempPath();
     EXPECT_EXIT(
         {
             RecordOneBlob();
@@ -73,8 +73,8 @@ TEST_F(HeaderFileDeathTest, AnExitBeforeTheEndRemovesTheTemporaryFileAndSaysSo)
 TEST_F(HeaderFileDeathTest, ARecorderStopRemovesTheTemporaryFileAndSaysSo)
 {
     WriteFile("net_ecblobs.h", kEarlierHeader);
-    ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
-    std::string const temp = ecscribe::os.TempPath();
+    Ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
+    std::string const temp = Ecscribe::os.TempPath();
     EXPECT_DEATH(ec_trace_unsupported(), "ec_trace_unsupported: the calling driver operation has no Epoch "
                                          "Controller form and cannot be recorded\n"
                                          "Error: The blob header 'net_ecblobs.h' was not written\n$");
@@ -121,7 +121,7 @@ TEST_F(HeaderFile, RowsSharingABaseWarnWhenTheEarlierRowChangesWhatIsRecorded)
         std::vector<mpool_reloc_info_t> pools = row.pools;
         pools.push_back({nullptr, nullptr, 0u, 0, 0});
         ::testing::internal::CaptureStderr();
-        ecscribe::StartSession("net_ecblobs.h", "net", pools.data());
+        Ecscribe::StartSession("net_ecblobs.h", "net", pools.data());
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), row.warnings);
     }
 }

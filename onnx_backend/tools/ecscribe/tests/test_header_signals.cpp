@@ -16,24 +16,24 @@
 
 namespace {
 
-using ecscribe_test::ReadFile;
-using ecscribe_test::WriteFile;
+using EcscribeTest::ReadFile;
+using EcscribeTest::WriteFile;
 
-using ecscribe_test::HiddenFiles;
-using ecscribe_test::kEarlierHeader;
-using ecscribe_test::kOneSramPool;
-using ecscribe_test::RecordOneBlob;
+using EcscribeTest::HiddenFiles;
+using EcscribeTest::kEarlierHeader;
+using EcscribeTest::kOneSramPool;
+using EcscribeTest::RecordOneBlob;
 
-using HeaderSignalsDeathTest = ecscribe_test::InTempDir;
-using HeaderNames = ecscribe_test::InTempDir;
+using HeaderSignalsDeathTest = EcscribeTest::InTempDir;
+using HeaderNames = EcscribeTest::InTempDir;
 
 TEST_F(HeaderSignalsDeathTest, ATerminationSignalRemovesTheTemporaryHeaderAndEndsTheRunByIt)
 {
     for (int const signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal);
         WriteFile("net_ecblobs.h", kEarlierHeader);
-        ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
-        std::string const temp = ecscribe::os.TempPath();
+        Ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
+        std::string const temp = Ecscribe::os.TempPath();
         ASSERT_TRUE(std::filesystem::exists(temp));
         EXPECT_EXIT(
             {
@@ -43,7 +43,7 @@ TEST_F(HeaderSignalsDeathTest, ATerminationSignalRemovesTheTemporaryHeaderAndEnd
             ::testing::KilledBySignal(signal), "^Error: The blob header 'net_ecblobs.h' was not written\n$");
         EXPECT_FALSE(std::filesystem::exists(temp));
         EXPECT_EQ(ReadFile("net_ecblobs.h"), kEarlierHeader);
-        ecscribe::AbandonUnfinishedHeader();
+        Ecscribe::AbandonUnfinishedHeader();
         EXPECT_TRUE(HiddenFiles().empty());
     }
 }
@@ -56,7 +56,7 @@ TEST_F(HeaderSignalsDeathTest, AnIgnoredSignalStaysIgnored)
     auto const previous = std::signal(SIGHUP, SIG_IGN);
     EXPECT_EXIT(
         {
-            ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
+            Ecscribe::StartSession("net_ecblobs.h", "net", kOneSramPool);
             RecordOneBlob();
             std::raise(SIGHUP);
             ec_trace_all_blobs_done();
@@ -73,7 +73,7 @@ TEST_F(HeaderNames, AnyLegalHeaderNameGetsATemporaryNameThatFits)
         SCOPED_TRACE(length);
         std::string const name = std::string(length - 1, 'h') + "x";
         WriteFile(name, kEarlierHeader);
-        ecscribe::StartSession(name, "net", kOneSramPool);
+        Ecscribe::StartSession(name, "net", kOneSramPool);
         ASSERT_EQ(HiddenFiles().size(), 1u);
         EXPECT_LE(HiddenFiles()[0].size(), 255u);
         EXPECT_EQ(ReadFile(name), kEarlierHeader);

@@ -17,8 +17,8 @@
 
 namespace {
 
-using ecscribe_test::ReadFile;
-using ecscribe_test::WriteFile;
+using EcscribeTest::ReadFile;
+using EcscribeTest::WriteFile;
 
 std::string const kHeader = "testnet_ecblobs.h";
 std::string const kEarlierHeader = "/* the header of an earlier, complete run */\n";
@@ -31,7 +31,7 @@ mpool_reloc_info_t const kGoodPools[] = {
 
 void Start(mpool_reloc_info_t const* pools, std::string const& network = "testnet")
 {
-    ecscribe::StartSession(kHeader, network, pools);
+    Ecscribe::StartSession(kHeader, network, pools);
 }
 
 void EmptyBlob(char const* name)
@@ -209,21 +209,21 @@ std::vector<std::string> Entries()
     return names;
 }
 
-class HostileInput : public ecscribe_test::InTempDir {
+class HostileInput : public EcscribeTest::InTempDir {
   protected:
     void SetUp() override
     {
         InTempDir::SetUp();
-        previous_action = ecscribe::SetStopAction(ecscribe::ThrowStop);
+        previous_action = Ecscribe::SetStopAction(Ecscribe::ThrowStop);
     }
     void TearDown() override
     {
-        ecscribe::SetStopAction(previous_action);
+        Ecscribe::SetStopAction(previous_action);
         InTempDir::TearDown();
     }
 
   private:
-    ecscribe::StopAction previous_action = nullptr;
+    Ecscribe::StopAction previous_action = nullptr;
 };
 
 TEST_F(HostileInput, EveryFindingStopsWithItsReportAndWritesNoHeader)
@@ -239,9 +239,9 @@ TEST_F(HostileInput, EveryFindingStopsWithItsReportAndWritesNoHeader)
         try {
             row.record();
             ADD_FAILURE() << "the recording did not stop";
-        } catch (ecscribe::RecordingStopped const& stopped) {
-            ecscribe::StopReport const& report = stopped.report;
-            EXPECT_EQ(report.kind, ecscribe::StopKind::kUserError);
+        } catch (Ecscribe::RecordingStopped const& stopped) {
+            Ecscribe::StopReport const& report = stopped.report;
+            EXPECT_EQ(report.kind, Ecscribe::StopKind::kUserError);
             EXPECT_EQ(report.function, row.function);
             EXPECT_EQ(report.message, row.message);
             // "<file>:<line>: <function>: <message>" on one line, then the note on the header.

@@ -14,19 +14,19 @@
 
 namespace {
 
-using ecscribe_test::ReadFile;
+using EcscribeTest::ReadFile;
 
 // The assembly text of every instruction recorded so far, one entry per instruction.
 std::vector<std::string> Recorded()
 {
     std::vector<std::string> texts;
-    for (auto const& instr : ecscribe::tracer.GetInstructions()) {
+    for (auto const& instr : Ecscribe::tracer.GetInstructions()) {
         texts.push_back(instr->ToAsm());
     }
     return texts;
 }
 
-class Recording : public ecscribe_test::InTempDir {
+class Recording : public EcscribeTest::InTempDir {
   protected:
     void SetUp() override
     {
@@ -49,12 +49,12 @@ TEST_F(Recording, EmptyOneEpochBlobRecordsSixInstructions)
               ";; Start Blob '_ec_blob_1'\n;; Start Epoch 1\nlabel 0x1\n"
               ";; End Epoch 1\nirq 0x0\n;; End Blob '_ec_blob_1'\n");
     EXPECT_EQ(ReadFile("debug__ec_blob_1.s"), "label 0x1\nirq 0x0\n");
-    EXPECT_TRUE(ecscribe::tracer.GetInstructions().empty());
-    ASSERT_EQ(ecscribe::blobs_info.size(), 1u);
-    EXPECT_EQ(ecscribe::blobs_info[0].blob_name, "_ec_blob_1");
-    EXPECT_EQ(ecscribe::blobs_info[0].runtime_size, 0u);
-    EXPECT_TRUE(ecscribe::blobs_info[0].inference_relocs.empty());
-    EXPECT_TRUE(ecscribe::blobs_info[0].network_relocs.empty());
+    EXPECT_TRUE(Ecscribe::tracer.GetInstructions().empty());
+    ASSERT_EQ(Ecscribe::blobs_info.size(), 1u);
+    EXPECT_EQ(Ecscribe::blobs_info[0].blob_name, "_ec_blob_1");
+    EXPECT_EQ(Ecscribe::blobs_info[0].runtime_size, 0u);
+    EXPECT_TRUE(Ecscribe::blobs_info[0].inference_relocs.empty());
+    EXPECT_TRUE(Ecscribe::blobs_info[0].network_relocs.empty());
 }
 
 TEST_F(Recording, EpochNumbersAreWrittenInDecimalAndLabelledInHexadecimal)
@@ -127,7 +127,7 @@ TEST_F(Recording, RelocatableWritesAreResolvedByThePoolTable)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.expected);
-        ecscribe::tracer.Clear();
+        Ecscribe::tracer.Clear();
         ec_trace_write_reloc(get_ec_zuno_base() + 0x5000 + 0x2000 + 8, row.base, row.offset);
         EXPECT_EQ(Recorded(), std::vector<std::string>{row.expected});
     }
@@ -137,7 +137,7 @@ TEST_F(Recording, AbsolutePoolWriteEqualsAPlainWriteAndWraps)
 {
     ec_trace_reg_write_reloc(9, 4, 0x70000000u, 0x90000010u);
     ec_trace_reg_write(9, 4, 0x00000010u);
-    auto const& instructions = ecscribe::tracer.GetInstructions();
+    auto const& instructions = Ecscribe::tracer.GetInstructions();
     ASSERT_EQ(instructions.size(), 2u);
     EXPECT_TRUE(instructions[0]->IsEqual(instructions[1].get()));
 }
@@ -148,7 +148,7 @@ TEST_F(Recording, UnknownBaseIsAbsoluteWhenTheTerminatorSaysSo)
         {"SRAM", "_mem_pool_SRAM", 0x34000000u, 0, 0},
         {nullptr, nullptr, 0u, 1, 0},
     };
-    ecscribe::RecordRelocWrite(pools, 5, 2, 0x20000000u, 4);
+    Ecscribe::RecordRelocWrite(pools, 5, 2, 0x20000000u, 4);
     EXPECT_EQ(Recorded(), std::vector<std::string>{"write 5 2 0x20000004"});
 }
 

@@ -7,10 +7,10 @@
 #include "ecscribe.h" /* the recorder: ec_trace_init, ec_trace_start_blob, ec_trace_start_epoch... */
 #include "ll_zuno.h"  /* the driver, and ec_trace_wait_epoch_end of its register-space binding */
 
-#define MEM_POOL_SRAM ((uint8_t *)(uintptr_t)0x34000000u) /* the pool's base_addr in the table below */
+#define MEM_POOL_SRAM ((uint8_t*)(uintptr_t)0x34000000u) /* the pool's base_addr in the table below */
 
 /* Stops the run when the driver refuses a record: the header would lack its program. */
-static void check_driver(int status, const char *call)
+static void check_driver(int status, const char* call)
 {
     if (status != LL_ZUNO_OK) {
         fprintf(stderr, "hello_network: %s returned %d\n", call, status);

@@ -37,7 +37,7 @@ unsigned int cache_recorder_count(void)
     return num_calls;
 }
 
-const CacheRecorderCall *cache_recorder_call(unsigned int i)
+const CacheRecorderCall* cache_recorder_call(unsigned int i)
 {
     return i < num_calls && i < CACHE_RECORDER_CAPACITY ? &recorded[i] : NULL;
 }

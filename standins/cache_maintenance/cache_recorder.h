@@ -28,7 +28,7 @@ void cache_recorder_reset(void);
 unsigned int cache_recorder_count(void);
 
 /* Returns call i (in call order), or NULL when it was not recorded. */
-const CacheRecorderCall *cache_recorder_call(unsigned int i);
+const CacheRecorderCall* cache_recorder_call(unsigned int i);
 
 #ifdef __cplusplus
 }

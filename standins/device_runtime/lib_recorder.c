@@ -8,7 +8,7 @@
 
 static LibRecorderError last_error;
 
-int LL_LIB_TENSOR_ELEMENTS(const LL_LIB_TensorInfo_TypeDef *tensor)
+int LL_LIB_TENSOR_ELEMENTS(const LL_LIB_TensorInfo_TypeDef* tensor)
 {
     int elements = 1;
     for (unsigned int i = 0; i < tensor->ndims; ++i) {
@@ -17,7 +17,7 @@ int LL_LIB_TENSOR_ELEMENTS(const LL_LIB_TensorInfo_TypeDef *tensor)
     return elements;
 }
 
-void __ll_lib_error(int err, int line, const char *func)
+void __ll_lib_error(int err, int line, const char* func)
 {
     ++last_error.count;
     last_error.err = err;
@@ -32,7 +32,7 @@ void lib_recorder_reset(void)
     last_error = cleared;
 }
 
-const LibRecorderError *lib_recorder_error(void)
+const LibRecorderError* lib_recorder_error(void)
 {
     return &last_error;
 }

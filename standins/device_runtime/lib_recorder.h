@@ -10,14 +10,14 @@ typedef struct {
     unsigned int count; /* errors reported since the last reset */
     int err;            /* the last one's code, source line and function */
     int line;
-    const char *func;
+    const char* func;
 } LibRecorderError;
 
 /* Forgets every reported error. */
 void lib_recorder_reset(void);
 
 /* Returns the errors reported since the last reset. */
-const LibRecorderError *lib_recorder_error(void);
+const LibRecorderError* lib_recorder_error(void);
 
 #ifdef __cplusplus
 }

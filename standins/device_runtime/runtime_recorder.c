@@ -11,7 +11,7 @@ static unsigned int script_pos;
 static bool network_init_result;
 static bool inference_init_result;
 
-static void record(RuntimeRecorderOp op, const NN_Instance_TypeDef *instance)
+static void record(RuntimeRecorderOp op, const NN_Instance_TypeDef* instance)
 {
     if (num_calls < RUNTIME_RECORDER_CAPACITY) {
         RuntimeRecorderCall call = {op, instance};
@@ -20,7 +20,7 @@ static void record(RuntimeRecorderOp op, const NN_Instance_TypeDef *instance)
     ++num_calls;
 }
 
-void runtime_recorder_reset(const LL_ZUNO_RT_RetValues_t *results, unsigned int count)
+void runtime_recorder_reset(const LL_ZUNO_RT_RetValues_t* results, unsigned int count)
 {
     num_calls = 0;
     script_pos = 0;
@@ -37,7 +37,7 @@ unsigned int runtime_recorder_count(void)
     return num_calls;
 }
 
-const RuntimeRecorderCall *runtime_recorder_call(unsigned int i)
+const RuntimeRecorderCall* runtime_recorder_call(unsigned int i)
 {
     return i < num_calls && i < RUNTIME_RECORDER_CAPACITY ? &recorded[i] : NULL;
 }
@@ -57,21 +57,21 @@ void LL_ZUNO_RT_RuntimeInit(void)
     record(RT_CALL_RUNTIME_INIT, NULL);
 }
 
-void LL_ZUNO_RT_Init_Network(NN_Instance_TypeDef *network_instance)
+void LL_ZUNO_RT_Init_Network(NN_Instance_TypeDef* network_instance)
 {
     record(RT_CALL_INIT_NETWORK, network_instance);
-    const NN_Interface_TypeDef *network = network_instance->network;
+    const NN_Interface_TypeDef* network = network_instance->network;
     if (network->ec_network_init != NULL) {
         network_init_result = network->ec_network_init();
     }
 }
 
-LL_ZUNO_RT_RetValues_t LL_ZUNO_RT_RunEpochBlock(NN_Instance_TypeDef *network_instance)
+LL_ZUNO_RT_RetValues_t LL_ZUNO_RT_RunEpochBlock(NN_Instance_TypeDef* network_instance)
 {
     record(RT_CALL_RUN_EPOCH_BLOCK, network_instance);
     if (!network_instance->exec_state.inference_started) {
         network_instance->exec_state.inference_started = true;
-        const NN_Interface_TypeDef *network = network_instance->network;
+        const NN_Interface_TypeDef* network = network_instance->network;
         if (network->ec_inference_init != NULL) {
             inference_init_result = network->ec_inference_init();
         }
@@ -79,7 +79,7 @@ LL_ZUNO_RT_RetValues_t LL_ZUNO_RT_RunEpochBlock(NN_Instance_TypeDef *network_ins
     return script_pos < script_length ? script[script_pos++] : LL_ZUNO_RT_DONE;
 }
 
-void LL_ZUNO_RT_DeInit_Network(NN_Instance_TypeDef *network_instance)
+void LL_ZUNO_RT_DeInit_Network(NN_Instance_TypeDef* network_instance)
 {
     record(RT_CALL_DEINIT_NETWORK, network_instance);
     network_instance->exec_state.inference_started = false;

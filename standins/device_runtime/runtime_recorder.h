@@ -23,19 +23,19 @@ typedef enum {
 
 typedef struct {
     RuntimeRecorderOp op;
-    const NN_Instance_TypeDef *instance; /* NULL for the runtime-wide calls */
+    const NN_Instance_TypeDef* instance; /* NULL for the runtime-wide calls */
 } RuntimeRecorderCall;
 
 /* Forgets every recorded call and scripts the results of the next count calls of
  * LL_ZUNO_RT_RunEpochBlock; once the script is used up every further call returns LL_ZUNO_RT_DONE,
  * so a test cannot spin for ever. */
-void runtime_recorder_reset(const LL_ZUNO_RT_RetValues_t *results, unsigned int count);
+void runtime_recorder_reset(const LL_ZUNO_RT_RetValues_t* results, unsigned int count);
 
 /* Returns the number of calls made since the last reset, including any beyond the capacity. */
 unsigned int runtime_recorder_count(void);
 
 /* Returns call i (in call order), or NULL when it was not recorded. */
-const RuntimeRecorderCall *runtime_recorder_call(unsigned int i);
+const RuntimeRecorderCall* runtime_recorder_call(unsigned int i);
 
 /* Results of the interface's ec_network_init (called by LL_ZUNO_RT_Init_Network) and
  * ec_inference_init (called by the first LL_ZUNO_RT_RunEpochBlock of a run); false when a hook

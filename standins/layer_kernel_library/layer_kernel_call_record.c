@@ -4,7 +4,7 @@
 #include <string.h>
 
 lkl_call_record lkl_last_call;
-void (*lkl_call_hook)(const ai_layer *layer);
+void (*lkl_call_hook)(const ai_layer* layer);
 
 void lkl_reset(void)
 {
@@ -28,7 +28,7 @@ uint32_t lkl_format_bytes(ai_array_format format)
     }
 }
 
-static void capture_array(lkl_array_record *out, const ai_array *array)
+static void capture_array(lkl_array_record* out, const ai_array* array)
 {
     out->format = array->format;
     out->size = array->size;
@@ -36,7 +36,7 @@ static void capture_array(lkl_array_record *out, const ai_array *array)
     out->data_start = array->data_start;
 }
 
-static double element_value(ai_array_format format, const uint8_t *at)
+static double element_value(ai_array_format format, const uint8_t* at)
 {
     switch (format & ~AI_FMT_FLAG_IS_IO) {
     case AI_ARRAY_FORMAT_S8: {
@@ -64,7 +64,7 @@ static double element_value(ai_array_format format, const uint8_t *at)
     }
 }
 
-void lkl_capture_param(lkl_param_record *out, const ai_array *array)
+void lkl_capture_param(lkl_param_record* out, const ai_array* array)
 {
     memset(out, 0, sizeof *out);
     if (array == NULL) {
@@ -77,14 +77,14 @@ void lkl_capture_param(lkl_param_record *out, const ai_array *array)
         return;
     }
     const uint32_t count = array->size < LKL_MAX_PARAM_VALUES ? array->size : LKL_MAX_PARAM_VALUES;
-    const uint8_t *data = (const uint8_t *)array->data;
+    const uint8_t* data = (const uint8_t*)array->data;
     for (uint32_t i = 0; i < count; ++i) {
         out->values[i] = element_value(array->format, data + (size_t)i * bytes);
     }
     out->copied = count;
 }
 
-static void capture_dims(lkl_shape_record *out, uint8_t storage_class, uint8_t size, const uint32_t *data)
+static void capture_dims(lkl_shape_record* out, uint8_t storage_class, uint8_t size, const uint32_t* data)
 {
     memset(out, 0, sizeof *out);
     out->storage_class = storage_class;
@@ -99,12 +99,12 @@ static void capture_dims(lkl_shape_record *out, uint8_t storage_class, uint8_t s
     }
 }
 
-void lkl_capture_shape(lkl_shape_record *out, const ai_shape *shape)
+void lkl_capture_shape(lkl_shape_record* out, const ai_shape* shape)
 {
     capture_dims(out, shape->storage_class, shape->size, shape->data);
 }
 
-static void capture_tensor(lkl_tensor_record *out, const ai_tensor *tensor)
+static void capture_tensor(lkl_tensor_record* out, const ai_tensor* tensor)
 {
     memset(out, 0, sizeof *out);
     if (tensor == NULL) {
@@ -120,7 +120,7 @@ static void capture_tensor(lkl_tensor_record *out, const ai_tensor *tensor)
         out->has_array = true;
         capture_array(&out->array, tensor->data);
     }
-    const ai_intq_info_list *q = tensor->klass;
+    const ai_intq_info_list* q = tensor->klass;
     if (q != NULL) {
         out->quant.present = true;
         out->quant.flags = q->flags;
@@ -133,7 +133,7 @@ static void capture_tensor(lkl_tensor_record *out, const ai_tensor *tensor)
     }
 }
 
-static void capture_list(lkl_list_record *out, const ai_tensor_list *list)
+static void capture_list(lkl_list_record* out, const ai_tensor_list* list)
 {
     out->size = list->size;
     out->flags = list->flags;
@@ -148,10 +148,10 @@ static void capture_list(lkl_list_record *out, const ai_tensor_list *list)
     }
 }
 
-void lkl_capture_layer(const char *kernel, ai_layer_forward_func kernel_fn, const ai_layer *layer)
+void lkl_capture_layer(const char* kernel, ai_layer_forward_func kernel_fn, const ai_layer* layer)
 {
     const uint32_t calls = lkl_last_call.calls;
-    void (*hook)(const ai_layer *) = lkl_call_hook;
+    void (*hook)(const ai_layer*) = lkl_call_hook;
     memset(&lkl_last_call, 0, sizeof lkl_last_call);
     lkl_call_hook = hook;
     lkl_last_call.calls = calls + 1;
@@ -164,7 +164,7 @@ void lkl_capture_layer(const char *kernel, ai_layer_forward_func kernel_fn, cons
     lkl_last_call.has_network = layer->network != NULL;
     lkl_last_call.has_next = layer->next != NULL;
     lkl_last_call.forward = layer->forward;
-    const ai_tensor_chain *chain = layer->tensors;
+    const ai_tensor_chain* chain = layer->tensors;
     if (chain == NULL) {
         return;
     }
@@ -179,7 +179,7 @@ void lkl_capture_layer(const char *kernel, ai_layer_forward_func kernel_fn, cons
     }
 }
 
-void lkl_finish_call(const ai_layer *layer)
+void lkl_finish_call(const ai_layer* layer)
 {
     if (lkl_call_hook != NULL) {
         lkl_call_hook(layer);

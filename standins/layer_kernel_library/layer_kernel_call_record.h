@@ -15,8 +15,8 @@ extern "C" {
 typedef struct {
     ai_array_format format;
     uint32_t size;
-    const void *data;
-    const void *data_start;
+    const void* data;
+    const void* data_start;
 } lkl_array_record;
 
 /* A parameter array (nl_params, scales, roi, neutral value, repeats): its fields and a copy of its first
@@ -40,8 +40,8 @@ typedef struct {
     uint16_t flags;
     uint16_t size;
     bool has_info;
-    const float *scale;
-    const void *zeropoint;
+    const float* scale;
+    const void* zeropoint;
 } lkl_quant_record;
 
 typedef struct {
@@ -109,7 +109,7 @@ typedef struct {
 
 typedef struct {
     uint32_t calls;     /* kernels run since the last reset */
-    const char *kernel; /* name of the last kernel run */
+    const char* kernel; /* name of the last kernel run */
     ai_layer_forward_func kernel_fn;
     uint32_t type;
     uint32_t id;
@@ -130,7 +130,7 @@ enum { LKL_LIST_INPUTS = 0, LKL_LIST_OUTPUTS = 1, LKL_LIST_PARAMS = 2, LKL_LIST_
 extern lkl_call_record lkl_last_call;
 
 /* Called by every kernel after recording, while the caller's objects are still alive; null by default. */
-extern void (*lkl_call_hook)(const ai_layer *layer);
+extern void (*lkl_call_hook)(const ai_layer* layer);
 
 /* Clears the record and the hook. */
 void lkl_reset(void);

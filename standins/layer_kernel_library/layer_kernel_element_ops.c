@@ -4,14 +4,14 @@
 #include <math.h>
 #include <stddef.h>
 
-static float load(const void *p, uint32_t i)
+static float load(const void* p, uint32_t i)
 {
-    return ((const float *)p)[i];
+    return ((const float*)p)[i];
 }
 
-static void store(void *p, uint32_t i, float v)
+static void store(void* p, uint32_t i, float v)
 {
-    ((float *)p)[i] = v;
+    ((float*)p)[i] = v;
 }
 
 static float op_sum(float a, float b)
@@ -71,11 +71,11 @@ static float op_floor_mod(float a, float b)
 }
 
 #define LKL_ELEMENT_OP(name, op)                                                \
-    void name(void *out, const void *a, const void *b)                          \
+    void name(void* out, const void* a, const void* b)                          \
     {                                                                           \
         store(out, 0, op(load(a, 0), load(b, 0)));                              \
     }                                                                           \
-    void name##_buffer(void *out, const void *a, const void *b, uint32_t count) \
+    void name##_buffer(void* out, const void* a, const void* b, uint32_t count) \
     {                                                                           \
         for (uint32_t i = 0; i < count; ++i) {                                  \
             store(out, i, op(load(a, i), load(b, i)));                          \
@@ -101,32 +101,32 @@ static int32_t clamp_to(int32_t v, int32_t lo, int32_t hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-static void quantized_buffer(void *out, const void *a, const void *b, uint32_t count,
-                             const ai_eltwise_quant_params *q, float (*op)(float, float), bool is_signed)
+static void quantized_buffer(void* out, const void* a, const void* b, uint32_t count,
+                             const ai_eltwise_quant_params* q, float (*op)(float, float), bool is_signed)
 {
     const int32_t lo = is_signed ? INT8_MIN : 0;
     const int32_t hi = is_signed ? INT8_MAX : UINT8_MAX;
     for (uint32_t i = 0; i < count; ++i) {
-        const int32_t qa = is_signed ? ((const int8_t *)a)[i] : ((const uint8_t *)a)[i];
-        const int32_t qb = is_signed ? ((const int8_t *)b)[i] : ((const uint8_t *)b)[i];
+        const int32_t qa = is_signed ? ((const int8_t*)a)[i] : ((const uint8_t*)a)[i];
+        const int32_t qb = is_signed ? ((const int8_t*)b)[i] : ((const uint8_t*)b)[i];
         const float r = op(q->scale_a * (float)(qa - q->zp_a), q->scale_b * (float)(qb - q->zp_b));
         const int32_t qr = clamp_to((int32_t)lrintf(r / q->scale_out) + q->zp_out, lo, hi);
         if (is_signed) {
-            ((int8_t *)out)[i] = (int8_t)qr;
+            ((int8_t*)out)[i] = (int8_t)qr;
         } else {
-            ((uint8_t *)out)[i] = (uint8_t)qr;
+            ((uint8_t*)out)[i] = (uint8_t)qr;
         }
     }
 }
 
 #define LKL_QUANTIZED_OP(name, op)                                                    \
-    void name##_buffer_INT8(void *out, const void *a, const void *b, uint32_t count,  \
-                            const ai_eltwise_quant_params *params)                    \
+    void name##_buffer_INT8(void* out, const void* a, const void* b, uint32_t count,  \
+                            const ai_eltwise_quant_params* params)                    \
     {                                                                                 \
         quantized_buffer(out, a, b, count, params, op, true);                         \
     }                                                                                 \
-    void name##_buffer_UINT8(void *out, const void *a, const void *b, uint32_t count, \
-                             const ai_eltwise_quant_params *params)                   \
+    void name##_buffer_UINT8(void* out, const void* a, const void* b, uint32_t count, \
+                             const ai_eltwise_quant_params* params)                   \
     {                                                                                 \
         quantized_buffer(out, a, b, count, params, op, false);                        \
     }

@@ -4,15 +4,15 @@
 
 #include <stddef.h>
 
-static lkl_layer_fields *fields(void)
+static lkl_layer_fields* fields(void)
 {
     return &lkl_last_call.fields;
 }
 
-static void capture_conv2d(const ai_layer *layer)
+static void capture_conv2d(const ai_layer* layer)
 {
-    const ai_layer_conv2d *l = (const ai_layer_conv2d *)(const void *)layer;
-    lkl_layer_fields *f = fields();
+    const ai_layer_conv2d* l = (const ai_layer_conv2d*)(const void*)layer;
+    lkl_layer_fields* f = fields();
     f->groups = l->groups;
     f->filter_stride[0] = l->filter_stride.data[0];
     f->filter_stride[1] = l->filter_stride.data[1];
@@ -25,35 +25,35 @@ static void capture_conv2d(const ai_layer *layer)
     f->has_nl_func = l->nl_func != NULL;
 }
 
-static void capture_gemm(const ai_layer *layer)
+static void capture_gemm(const ai_layer* layer)
 {
-    const ai_layer_gemm *l = (const ai_layer_gemm *)(const void *)layer;
+    const ai_layer_gemm* l = (const ai_layer_gemm*)(const void*)layer;
     fields()->alpha = l->alpha;
     fields()->beta = l->beta;
     fields()->tA = l->tA;
     fields()->tB = l->tB;
 }
 
-static void capture_nl(const ai_layer *layer)
+static void capture_nl(const ai_layer* layer)
 {
-    const ai_layer_nl *l = (const ai_layer_nl *)(const void *)layer;
+    const ai_layer_nl* l = (const ai_layer_nl*)(const void*)layer;
     lkl_capture_param(&fields()->nl_params, l->nl_params);
 }
 
-static void capture_upsample(const ai_layer *layer)
+static void capture_upsample(const ai_layer* layer)
 {
-    const ai_layer_upsample *l = (const ai_layer_upsample *)(const void *)layer;
-    lkl_layer_fields *f = fields();
+    const ai_layer_upsample* l = (const ai_layer_upsample*)(const void*)layer;
+    lkl_layer_fields* f = fields();
     f->mode = l->mode;
     f->center = l->center;
     lkl_capture_param(&f->scales, l->scales);
     f->nearest_mode = l->nearest_mode;
 }
 
-static void capture_resize(const ai_layer *layer)
+static void capture_resize(const ai_layer* layer)
 {
-    const ai_layer_resize *l = (const ai_layer_resize *)(const void *)layer;
-    lkl_layer_fields *f = fields();
+    const ai_layer_resize* l = (const ai_layer_resize*)(const void*)layer;
+    lkl_layer_fields* f = fields();
     f->coord_transf_mode = l->coord_transf_mode;
     f->cubic_coeff_a = l->cubic_coeff_a;
     f->exclude_outside = l->exclude_outside;
@@ -64,31 +64,31 @@ static void capture_resize(const ai_layer *layer)
     lkl_capture_param(&f->roi, l->roi);
 }
 
-static void capture_sm(const ai_layer *layer)
+static void capture_sm(const ai_layer* layer)
 {
-    const ai_layer_sm *l = (const ai_layer_sm *)(const void *)layer;
+    const ai_layer_sm* l = (const ai_layer_sm*)(const void*)layer;
     lkl_capture_param(&fields()->nl_params, l->nl_params);
     fields()->axis = l->axis;
 }
 
-static void capture_eltwise(const ai_layer *layer)
+static void capture_eltwise(const ai_layer* layer)
 {
-    const ai_layer_eltwise *l = (const ai_layer_eltwise *)(const void *)layer;
+    const ai_layer_eltwise* l = (const ai_layer_eltwise*)(const void*)layer;
     fields()->operation = l->operation;
     fields()->buffer_operation = l->buffer_operation;
 }
 
-static void capture_eltwise_integer(const ai_layer *layer)
+static void capture_eltwise_integer(const ai_layer* layer)
 {
-    const ai_layer_eltwise_integer *l = (const ai_layer_eltwise_integer *)(const void *)layer;
+    const ai_layer_eltwise_integer* l = (const ai_layer_eltwise_integer*)(const void*)layer;
     fields()->operation = l->operation;
     fields()->buffer_operation_integer = l->buffer_operation;
 }
 
-static void capture_pool(const ai_layer *layer)
+static void capture_pool(const ai_layer* layer)
 {
-    const ai_layer_pool *l = (const ai_layer_pool *)(const void *)layer;
-    lkl_layer_fields *f = fields();
+    const ai_layer_pool* l = (const ai_layer_pool*)(const void*)layer;
+    lkl_layer_fields* f = fields();
     f->pool_size[0] = l->pool_size.data[0];
     f->pool_size[1] = l->pool_size.data[1];
     f->pool_stride[0] = l->pool_stride.data[0];
@@ -97,76 +97,76 @@ static void capture_pool(const ai_layer *layer)
     f->count_include_pad = l->count_include_pad;
 }
 
-static void capture_argminmax(const ai_layer *layer)
+static void capture_argminmax(const ai_layer* layer)
 {
-    const ai_layer_argminmax *l = (const ai_layer_argminmax *)(const void *)layer;
+    const ai_layer_argminmax* l = (const ai_layer_argminmax*)(const void*)layer;
     fields()->axis = l->axis;
     fields()->select_last_index = l->select_last_index;
 }
 
-static void capture_gather(const ai_layer *layer)
+static void capture_gather(const ai_layer* layer)
 {
-    const ai_layer_gather *l = (const ai_layer_gather *)(const void *)layer;
+    const ai_layer_gather* l = (const ai_layer_gather*)(const void*)layer;
     fields()->axis = l->axis;
     fields()->has_indices = l->indices != NULL;
 }
 
-static void capture_reduce(const ai_layer *layer)
+static void capture_reduce(const ai_layer* layer)
 {
-    const ai_layer_reduce *l = (const ai_layer_reduce *)(const void *)layer;
+    const ai_layer_reduce* l = (const ai_layer_reduce*)(const void*)layer;
     lkl_capture_param(&fields()->neutral_value, l->neutral_value);
     fields()->operation = l->operation;
 }
 
-static void capture_reduce_log_sum_exp(const ai_layer *layer)
+static void capture_reduce_log_sum_exp(const ai_layer* layer)
 {
-    const ai_layer_reduce_log_sum_exp *l = (const ai_layer_reduce_log_sum_exp *)(const void *)layer;
+    const ai_layer_reduce_log_sum_exp* l = (const ai_layer_reduce_log_sum_exp*)(const void*)layer;
     fields()->axis = l->axis;
 }
 
-static void capture_instance_normalization(const ai_layer *layer)
+static void capture_instance_normalization(const ai_layer* layer)
 {
-    const ai_layer_instanceNormalization *l = (const ai_layer_instanceNormalization *)(const void *)layer;
+    const ai_layer_instanceNormalization* l = (const ai_layer_instanceNormalization*)(const void*)layer;
     fields()->eps = l->eps;
 }
 
-static void capture_norm(const ai_layer *layer)
+static void capture_norm(const ai_layer* layer)
 {
-    const ai_layer_norm *l = (const ai_layer_norm *)(const void *)layer;
+    const ai_layer_norm* l = (const ai_layer_norm*)(const void*)layer;
     fields()->axis = l->axis;
     fields()->exponent = l->exponent;
     fields()->scale = l->scale;
     fields()->norm_type = l->norm_type;
 }
 
-static void capture_lrn(const ai_layer *layer)
+static void capture_lrn(const ai_layer* layer)
 {
-    const ai_layer_lrn *l = (const ai_layer_lrn *)(const void *)layer;
+    const ai_layer_lrn* l = (const ai_layer_lrn*)(const void*)layer;
     fields()->local_size = l->local_size;
     fields()->k = l->k;
     fields()->alpha = l->alpha;
     fields()->beta = l->beta;
 }
 
-static void capture_tile(const ai_layer *layer)
+static void capture_tile(const ai_layer* layer)
 {
-    const ai_layer_tile *l = (const ai_layer_tile *)(const void *)layer;
+    const ai_layer_tile* l = (const ai_layer_tile*)(const void*)layer;
     lkl_capture_param(&fields()->repeats, l->repeats);
 }
 
-static void capture_concat(const ai_layer *layer)
+static void capture_concat(const ai_layer* layer)
 {
-    const ai_layer_concat *l = (const ai_layer_concat *)(const void *)layer;
+    const ai_layer_concat* l = (const ai_layer_concat*)(const void*)layer;
     fields()->axis = (int32_t)l->axis;
 }
 
-static void capture_nothing(const ai_layer *layer)
+static void capture_nothing(const ai_layer* layer)
 {
     (void)layer;
 }
 
 #define LKL_KERNEL(name, capture)              \
-    void name(ai_layer *layer)                 \
+    void name(ai_layer* layer)                 \
     {                                          \
         lkl_capture_layer(#name, name, layer); \
         capture(layer);                        \

@@ -12,9 +12,9 @@
 #include "ll_zuno.h"
 #include "ll_zuno_crypt.h"
 
-#define POOL_FLASH      ((uint8_t *)(uintptr_t)0x70000000u)
-#define POOL_SRAM       ((uint8_t *)(uintptr_t)0x34000000u)
-#define POOL_IN         ((uint8_t *)(uintptr_t)0x20000000u)
+#define POOL_FLASH      ((uint8_t*)(uintptr_t)0x70000000u)
+#define POOL_SRAM       ((uint8_t*)(uintptr_t)0x34000000u)
+#define POOL_IN         ((uint8_t*)(uintptr_t)0x20000000u)
 #define POOL_SRAM_ADDR  0x34000000u
 #define POOL_FLASH_ADDR 0x70000000u
 #define POOL_IN_ADDR    0x20000000u
@@ -28,7 +28,7 @@ const mpool_reloc_info_t mpool_reloc_info[] = {
 };
 
 /* Stops the run when the driver refuses a call: the blob would silently lack what it should hold. */
-static void check_driver(int status, const char *call)
+static void check_driver(int status, const char* call)
 {
     if (status != LL_ZUNO_OK) {
         fprintf(stderr, "driver_calls: %s returned %d\n", call, status);

@@ -38,7 +38,7 @@ void ll_zuno_assert_fail(const char *expr, const char *file, unsigned line, cons
 
 /* Prints, with printf, "[ERROR] (file:line: errno: text) " followed by the formatted message and a
    line feed; the errno text is "None" when errno is 0. */
-void ll_zuno_report_error(const char *file, int line, const char *format, ...)
+void ll_zuno_report_error(const char* file, int line, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif
@@ -89,11 +89,11 @@ int LL_ZUNO_Init(void);
 int LL_ZUNO_DeInit(void);
 
 /* Sets EN of each listed unit. Returns LL_ZUNO_OK. */
-int LL_ZUNO_EnableUnits_Init(const LL_ZUNO_UnitEntry *list, int count);
+int LL_ZUNO_EnableUnits_Init(const LL_ZUNO_UnitEntry* list, int count);
 
 /* Clears pipeline and configuration of each listed unit and closes its clock gate.
    Returns LL_ZUNO_OK, or LL_ZUNO_INVALID_PARAM at the first entry of an unsupported kind. */
-int LL_ZUNO_DisableUnits_Init(const LL_ZUNO_UnitEntry *list, int count);
+int LL_ZUNO_DisableUnits_Init(const LL_ZUNO_UnitEntry* list, int count);
 
 /* Opens clock gate bit of CLKCTRL.BGATES. */
 void LL_ZUNO_EnableClock(unsigned bit);
@@ -121,11 +121,11 @@ unsigned _zunoc_getDstPortID(LL_ZUNO_PortDesc desc);
 /* ---- Platform hooks ------------------------------------------------------------------------------ */
 
 /* Address translation; addresses are identical on this platform. */
-const void *LL_Address_Physical2Virtual(const void *address);
-const void *LL_Address_Virtual2Physical(const void *address);
+const void* LL_Address_Physical2Virtual(const void* address);
+const void* LL_Address_Virtual2Physical(const void* address);
 
 /* MCU cache maintenance; nothing to do on this platform. */
-void LL_ZUNO_Cache_MCU_Clean_Invalidate_Range(const void *start, unsigned size);
+void LL_ZUNO_Cache_MCU_Clean_Invalidate_Range(const void* start, unsigned size);
 
 /* Watchdog of the wait loops; never expires on this platform. */
 int startWatchdog(unsigned timeout_us);

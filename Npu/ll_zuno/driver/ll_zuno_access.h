@@ -28,7 +28,7 @@ void ll_zuno_poll_field(uintptr_t address, uint32_t lsb, uint32_t width, uint32_
 uint32_t ll_zuno_read_reg(uintptr_t address);
 
 /* Records a comment in the program. */
-void ll_zuno_comment(const char *text);
+void ll_zuno_comment(const char* text);
 
 /* Field forms taking a field name of ZUNO.h, e.g. LL_ZUNO_WRITE_FIELD(a, ZUNO_STRENG_CTRL_EN, 1). */
 #define LL_ZUNO_WRITE_FIELD(ADDRESS, F, VALUE) ll_zuno_write_field((ADDRESS), F##_LSB, F##_W, (VALUE))

@@ -41,7 +41,7 @@ uint32_t ll_zuno_read_reg(uintptr_t address)
     return 0u;
 }
 
-void ll_zuno_comment(const char *text)
+void ll_zuno_comment(const char* text)
 {
     ec_trace_comment(text);
 }

@@ -32,7 +32,7 @@ int get_Activacc_type(unsigned type)
 
 /* The function tables must be present and fit their ROM windows; a larger table would spill into
    the next unit's registers. */
-static int function_tables_fit(const LL_Activacc_Conf *conf)
+static int function_tables_fit(const LL_Activacc_Conf* conf)
 {
     if (conf->rom0_len > ZUNO_ACTIV_ROM0_ENTRIES || (conf->rom0_len != 0u && conf->rom0 == NULL)) {
         return 0;
@@ -41,7 +41,7 @@ static int function_tables_fit(const LL_Activacc_Conf *conf)
     return rom1_entries <= ZUNO_ACTIV_ROM1_ENTRIES && (rom1_entries == 0u || conf->rom1 != NULL);
 }
 
-static void write_function_tables(int i, const LL_Activacc_Conf *conf)
+static void write_function_tables(int i, const LL_Activacc_Conf* conf)
 {
     for (uint32_t k = 0; k < conf->rom0_len; ++k) {
         ll_zuno_write_reg(activ_reg(i, ZUNO_ACTIV_ROM0_OFFSET + ZUNO_ACTIV_ROM0_STRIDE * k),
@@ -49,7 +49,7 @@ static void write_function_tables(int i, const LL_Activacc_Conf *conf)
     }
     const uint32_t rom1_entries = conf->rom1_len / ACTIV_ROM1_ENTRY_BYTES;
     for (uint32_t e = 0; e < rom1_entries; ++e) {
-        const uint16_t *entry = &conf->rom1[ZUNO_ACTIV_ROM1_VALUES * e];
+        const uint16_t* entry = &conf->rom1[ZUNO_ACTIV_ROM1_VALUES * e];
         const uint32_t slot = ZUNO_ACTIV_ROM1_STRIDE * e;
         ll_zuno_write_reg(activ_reg(i, ZUNO_ACTIV_ROM1W0_OFFSET + slot),
                           ZUNO_SET_FIELD(ZUNO_ACTIV_ROM1W0_V0, entry[0]) |
@@ -59,7 +59,7 @@ static void write_function_tables(int i, const LL_Activacc_Conf *conf)
     }
 }
 
-int LL_Activacc_Init(int i, const LL_Activacc_Conf *conf)
+int LL_Activacc_Init(int i, const LL_Activacc_Conf* conf)
 {
     if (i < 0 || i >= ZUNO_ACTIV_NUM) {
         return LL_ZUNO_INVALID_ID;

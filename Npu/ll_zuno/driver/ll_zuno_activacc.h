@@ -34,8 +34,8 @@ typedef struct {
     uint8_t outshift;      /* FUNC.OUTSHIFT (6 bits) */
     uint32_t param;        /* ACTIVPARAM.PARAM (16 bits) */
     uint32_t param2;       /* ACTIVPARAM2 (16 bits); not used by the function evaluator */
-    const uint8_t *rom0;   /* function evaluator: ROM 0 table, one byte per entry */
-    const uint16_t *rom1;  /* function evaluator: ROM 1 table, three values per entry */
+    const uint8_t* rom0;   /* function evaluator: ROM 0 table, one byte per entry */
+    const uint16_t* rom1;  /* function evaluator: ROM 1 table, three values per entry */
     uint32_t rom0_len;     /* number of ROM 0 bytes, at most ZUNO_ACTIV_ROM0_ENTRIES */
     uint32_t rom1_len; /* ROM 1 table length in bytes, 6 per entry, at most ZUNO_ACTIV_ROM1_ENTRIES entries */
     uint8_t bshift;    /* FUNC.BSHIFT */
@@ -53,7 +53,7 @@ int get_Activacc_type(unsigned type);
    function tables for the function evaluator. Returns LL_ZUNO_OK, LL_ZUNO_INVALID_ID for an
    instance out of range, or LL_ZUNO_INVALID_PARAM for a function table that is missing or larger
    than its ROM (checked before any register but the clock gate is written). */
-int LL_Activacc_Init(int i, const LL_Activacc_Conf *conf);
+int LL_Activacc_Init(int i, const LL_Activacc_Conf* conf);
 
 #ifdef __cplusplus
 } /* extern "C" */

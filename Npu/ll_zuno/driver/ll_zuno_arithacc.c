@@ -32,7 +32,7 @@ int get_Arithacc_type(unsigned operation)
     return (int)op_codes[operation - LL_ARITH_AX_BY_C];
 }
 
-static uint32_t arith_ctrl(const LL_Arithacc_Conf *conf)
+static uint32_t arith_ctrl(const LL_Arithacc_Conf* conf)
 {
     const uint32_t vector = !conf->scalar;
     const uint32_t per_channel = vector && conf->coeff_layout == LL_ARITH_COEFF_PER_CHANNEL;
@@ -50,7 +50,7 @@ static uint32_t arith_ctrl(const LL_Arithacc_Conf *conf)
            ZUNO_SET_FIELD(ZUNO_ARITH_CTRL_CLIPOUT, conf->clipout);
 }
 
-static uint32_t arith_inshifter(const LL_Arithacc_Conf *conf)
+static uint32_t arith_inshifter(const LL_Arithacc_Conf* conf)
 {
     return ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FBYTESX, conf->fbytes_x) |
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FSHIFTX, LL_ZUNO_FSHIFT(conf->fshift_x)) |
@@ -66,7 +66,7 @@ static uint32_t arith_inshifter(const LL_Arithacc_Conf *conf)
            ZUNO_SET_FIELD(ZUNO_ARITH_INSHIFTER_FOBYTESY, conf->fobytes_y);
 }
 
-static int vector_fits(const uint32_t *vec, uint8_t bits)
+static int vector_fits(const uint32_t* vec, uint8_t bits)
 {
     return vec == NULL || bits <= ARITH_MAX_VEC_BITS;
 }
@@ -79,7 +79,7 @@ static void write_counter(int i, uint32_t offset, uint32_t value)
 
 /* Writes the counters that step the coefficient address over the tensor and gives the number of
    coefficients the layout needs. Returns 0 for an unknown layout, which writes nothing. */
-static int write_counters(int i, const LL_Arithacc_Conf *conf, uint32_t *coeff_count)
+static int write_counters(int i, const LL_Arithacc_Conf* conf, uint32_t* coeff_count)
 {
     const uint32_t w = conf->width, h = conf->height, c = conf->batch, n = conf->channels;
     uint32_t count;
@@ -138,12 +138,12 @@ static void set_translation(int i, uint32_t enable)
 }
 
 /* Element k of a coefficient vector, or the scalar when the vector is not set. */
-static uint32_t coefficient(const uint32_t *vec, unsigned pos, uint8_t bits, int16_t scalar)
+static uint32_t coefficient(const uint32_t* vec, unsigned pos, uint8_t bits, int16_t scalar)
 {
     return (vec != NULL) ? (uint32_t)LL_ZUNO_getbits(vec, pos, bits) : (uint32_t)(int32_t)scalar;
 }
 
-static void write_coefficients(int i, const LL_Arithacc_Conf *conf, uint32_t count)
+static void write_coefficients(int i, const LL_Arithacc_Conf* conf, uint32_t count)
 {
     const uint32_t n = (count < ZUNO_ARITH_MEM_COEFFS) ? count : ZUNO_ARITH_MEM_COEFFS;
     const int negate_c = (conf->coeff_c == -1);
@@ -180,7 +180,7 @@ static void write_coefficients(int i, const LL_Arithacc_Conf *conf, uint32_t cou
     }
 }
 
-int LL_Arithacc_Init(int i, const LL_Arithacc_Conf *conf)
+int LL_Arithacc_Init(int i, const LL_Arithacc_Conf* conf)
 {
     if (i < 0 || i >= ZUNO_ARITH_NUM) {
         return LL_ZUNO_INVALID_ID;

@@ -79,9 +79,9 @@ typedef struct {
     int16_t coeff_a;   /* scalar coefficients; coeff_c = -1 also negates vec_c */
     int16_t coeff_b;
     int16_t coeff_c;
-    const uint32_t *vec_a; /* packed per-element coefficients; NULL = use the scalar */
-    const uint32_t *vec_b;
-    const uint32_t *vec_c;
+    const uint32_t* vec_a; /* packed per-element coefficients; NULL = use the scalar */
+    const uint32_t* vec_b;
+    const uint32_t* vec_c;
     uint8_t vec_a_bits; /* element width in bits of each vector, at most 32 */
     uint8_t vec_b_bits;
     uint8_t vec_c_bits;
@@ -95,7 +95,7 @@ int get_Arithacc_type(unsigned operation);
    ZUNO_ARITH_MEM_COEFFS coefficients. Returns LL_ZUNO_OK, LL_ZUNO_INVALID_ID for an instance out
    of range, or LL_ZUNO_INVALID_PARAM for a vector element wider than 32 bits (before any register
    but the clock gate is written) or an unknown coeff_layout (after the scalar registers). */
-int LL_Arithacc_Init(int i, const LL_Arithacc_Conf *conf);
+int LL_Arithacc_Init(int i, const LL_Arithacc_Conf* conf);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -8,12 +8,12 @@
 #include "ecscribe.h"
 
 /* Only the address of this block is used; zero-filled so that stray reads of it are deterministic. */
-static uint8_t *ec_zuno_base;
+static uint8_t* ec_zuno_base;
 
 void initialize_ec_zuno_base(void)
 {
     if (ec_zuno_base == NULL) {
-        ec_zuno_base = (uint8_t *)calloc(1, ZUNO_REGSPACE_SIZE);
+        ec_zuno_base = (uint8_t*)calloc(1, ZUNO_REGSPACE_SIZE);
     }
 }
 

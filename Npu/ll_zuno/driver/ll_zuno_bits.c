@@ -7,7 +7,7 @@ static uint32_t low_mask(unsigned n)
     return 0xFFFFFFFFu >> (32u - n);
 }
 
-int LL_ZUNO_getbits(const uint32_t *stream, unsigned pos, int n)
+int LL_ZUNO_getbits(const uint32_t* stream, unsigned pos, int n)
 {
     if (n <= 0) {
         return 0;
@@ -28,7 +28,7 @@ int LL_ZUNO_getbits(const uint32_t *stream, unsigned pos, int n)
     return (int)(int32_t)v;
 }
 
-void LL_ZUNO_setbits(uint32_t *stream, unsigned pos, unsigned n, unsigned value)
+void LL_ZUNO_setbits(uint32_t* stream, unsigned pos, unsigned n, unsigned value)
 {
     if (n == 0u) {
         return;

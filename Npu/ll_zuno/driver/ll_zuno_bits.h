@@ -10,10 +10,10 @@ extern "C" {
 #endif
 
 /* Returns the n-bit field at bit position pos of stream, sign-extended from n bits; 0 for n = 0. */
-int LL_ZUNO_getbits(const uint32_t *stream, unsigned pos, int n);
+int LL_ZUNO_getbits(const uint32_t* stream, unsigned pos, int n);
 
 /* Stores the low n bits of value in the n-bit field at bit position pos; other bits are unchanged. */
-void LL_ZUNO_setbits(uint32_t *stream, unsigned pos, unsigned n, unsigned value);
+void LL_ZUNO_setbits(uint32_t* stream, unsigned pos, unsigned n, unsigned value);
 
 #ifdef __cplusplus
 } /* extern "C" */

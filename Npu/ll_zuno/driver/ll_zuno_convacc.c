@@ -23,7 +23,7 @@ static uint32_t hw_pad(uint32_t requested, uint32_t kernel)
     return (pad < CONVACC_MAX_HW_PAD) ? pad : CONVACC_MAX_HW_PAD;
 }
 
-static uint32_t convacc_ctrl(const LL_Convacc_Conf *conf)
+static uint32_t convacc_ctrl(const LL_Convacc_Conf* conf)
 {
     return ZUNO_SET_FIELD(ZUNO_CONVACC_CTRL_NOSUM, !conf->accumulate) |
            ZUNO_SET_FIELD(ZUNO_CONVACC_CTRL_KT1, conf->kt1) |
@@ -39,7 +39,7 @@ static uint32_t convacc_ctrl(const LL_Convacc_Conf *conf)
            ZUNO_SET_FIELD(ZUNO_CONVACC_CTRL_DSS2MODE, conf->dss2mode);
 }
 
-static uint32_t convacc_dformat(const LL_Convacc_Conf *conf)
+static uint32_t convacc_dformat(const LL_Convacc_Conf* conf)
 {
     return ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_INSHIFT, conf->inshift) |
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FRNDMODE, conf->frndmode) |
@@ -55,7 +55,7 @@ static uint32_t convacc_dformat(const LL_Convacc_Conf *conf)
            ZUNO_SET_FIELD(ZUNO_CONVACC_DFORMAT_FSAT, conf->fsat);
 }
 
-int LL_Convacc_Init(int i, const LL_Convacc_Conf *conf)
+int LL_Convacc_Init(int i, const LL_Convacc_Conf* conf)
 {
     if (i < 0 || i >= ZUNO_CONVACC_NUM) {
         return LL_ZUNO_INVALID_ID;

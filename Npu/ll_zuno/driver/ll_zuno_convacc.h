@@ -70,7 +70,7 @@ typedef struct {
 /* Opens the clock gate of CONVACC instance i and writes its configuration with EN clear; the CTRL
    value is kept in Conv_ctrl_bits[i] for enabling. Returns LL_ZUNO_OK, LL_ZUNO_INVALID_ID for an
    instance out of range, or LL_ZUNO_INVALID_PARAM when two of fstat, deepmode and dss2mode are set. */
-int LL_Convacc_Init(int i, const LL_Convacc_Conf *conf);
+int LL_Convacc_Init(int i, const LL_Convacc_Conf* conf);
 
 #ifdef __cplusplus
 } /* extern "C" */

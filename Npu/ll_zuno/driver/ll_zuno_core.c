@@ -13,7 +13,7 @@
 
 uint32_t Conv_ctrl_bits[ZUNO_CONVACC_NUM];
 
-void ll_zuno_assert_fail(const char *expr, const char *file, unsigned line, const char *function)
+void ll_zuno_assert_fail(const char* expr, const char* file, unsigned line, const char* function)
 {
     fflush(stdout);
     fprintf(stderr, "%s:%u: %s: Assertion `%s' failed.\n", file, line, function, expr);
@@ -21,9 +21,9 @@ void ll_zuno_assert_fail(const char *expr, const char *file, unsigned line, cons
     abort();
 }
 
-void ll_zuno_report_error(const char *file, int line, const char *format, ...)
+void ll_zuno_report_error(const char* file, int line, const char* format, ...)
 {
-    const char *errno_text = (errno == 0) ? "None" : strerror(errno);
+    const char* errno_text = (errno == 0) ? "None" : strerror(errno);
     va_list args;
     printf("[ERROR] (%s:%d: errno: %s) ", file, line, errno_text);
     va_start(args, format);
@@ -52,7 +52,7 @@ void LL_ZUNO_DisableClock(unsigned bit)
 
 /* ---- Unit lists -------------------------------------------------------------------------------- */
 
-const LL_ZUNO_UnitInfo *ll_zuno_unit_info(LL_ZUNO_UnitKind kind)
+const LL_ZUNO_UnitInfo* ll_zuno_unit_info(LL_ZUNO_UnitKind kind)
 {
     static const LL_ZUNO_UnitInfo units[] = {
         {STRENG, ZUNO_STRENG_PAGE_OFFSET, ZUNO_STRENG_NUM, ZUNO_STRENG_CTRL_RESET,
@@ -75,16 +75,16 @@ const LL_ZUNO_UnitInfo *ll_zuno_unit_info(LL_ZUNO_UnitKind kind)
 }
 
 /* CTRL address of a listed unit. RECBUF has one page whatever the entry's instance says. */
-static uintptr_t unit_ctrl(const LL_ZUNO_UnitInfo *info, unsigned unit_num)
+static uintptr_t unit_ctrl(const LL_ZUNO_UnitInfo* info, unsigned unit_num)
 {
     unsigned page = (info->kind == RECBUF) ? 0u : unit_num;
     return ZUNO_UNIT_BASE(info->page_offset, page) + ZUNO_COMMON_CTRL_OFFSET;
 }
 
-int LL_ZUNO_EnableUnits_Init(const LL_ZUNO_UnitEntry *list, int count)
+int LL_ZUNO_EnableUnits_Init(const LL_ZUNO_UnitEntry* list, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const LL_ZUNO_UnitInfo *info = ll_zuno_unit_info(list[i].unit_kind);
+        const LL_ZUNO_UnitInfo* info = ll_zuno_unit_info(list[i].unit_kind);
         unsigned unit_num = list[i].unit_num;
         if (info == NULL) {
             continue;
@@ -102,10 +102,10 @@ int LL_ZUNO_EnableUnits_Init(const LL_ZUNO_UnitEntry *list, int count)
     return LL_ZUNO_OK;
 }
 
-int LL_ZUNO_DisableUnits_Init(const LL_ZUNO_UnitEntry *list, int count)
+int LL_ZUNO_DisableUnits_Init(const LL_ZUNO_UnitEntry* list, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const LL_ZUNO_UnitInfo *info = ll_zuno_unit_info(list[i].unit_kind);
+        const LL_ZUNO_UnitInfo* info = ll_zuno_unit_info(list[i].unit_kind);
         unsigned unit_num = list[i].unit_num;
         if (info == NULL) {
             return LL_ZUNO_INVALID_PARAM;
@@ -153,13 +153,13 @@ static const LL_ZUNO_VersionInfo versions[] = {
      ZUNO_BUSIF_VERSION_MINOR_DT},
 };
 
-const LL_ZUNO_VersionInfo *ll_zuno_version_table(size_t *count)
+const LL_ZUNO_VersionInfo* ll_zuno_version_table(size_t* count)
 {
     *count = sizeof versions / sizeof versions[0];
     return versions;
 }
 
-int ll_zuno_version_matches(const LL_ZUNO_VersionInfo *expected, uint32_t version)
+int ll_zuno_version_matches(const LL_ZUNO_VersionInfo* expected, uint32_t version)
 {
     uint32_t type = ZUNO_GET_FIELD(ZUNO_COMMON_VERSION_TYPE, version);
     uint32_t major = ZUNO_GET_FIELD(ZUNO_COMMON_VERSION_MAJOR, version);
@@ -219,17 +219,17 @@ int LL_ZUNO_DeInit(void)
 
 /* ---- Platform hooks ---------------------------------------------------------------------------- */
 
-const void *LL_Address_Physical2Virtual(const void *address)
+const void* LL_Address_Physical2Virtual(const void* address)
 {
     return address;
 }
 
-const void *LL_Address_Virtual2Physical(const void *address)
+const void* LL_Address_Virtual2Physical(const void* address)
 {
     return address;
 }
 
-void LL_ZUNO_Cache_MCU_Clean_Invalidate_Range(const void *start, unsigned size)
+void LL_ZUNO_Cache_MCU_Clean_Invalidate_Range(const void* start, unsigned size)
 {
     (void)start;
     (void)size;

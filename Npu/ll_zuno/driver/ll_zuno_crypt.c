@@ -19,7 +19,7 @@
 #define CYPHER_ON_SOURCE      0x1u
 #define CYPHER_ON_DESTINATION 0x2u
 
-int LL_Streng_EncryptionInit(int i, const LL_ZUNO_EncryptionConf *conf)
+int LL_Streng_EncryptionInit(int i, const LL_ZUNO_EncryptionConf* conf)
 {
     if (i < 0 || i >= ZUNO_STRENG_NUM) {
         return LL_ZUNO_INVALID_ID;
@@ -55,7 +55,7 @@ int LL_Busif_SetKeys(int b, int k, uint64_t key_lo, uint64_t key_hi)
     return LL_ZUNO_OK;
 }
 
-int LL_EpochCtrl_EncryptionInit(int i, const LL_ZUNO_EncryptionConf *conf)
+int LL_EpochCtrl_EncryptionInit(int i, const LL_ZUNO_EncryptionConf* conf)
 {
     if (i < 0 || i >= ZUNO_EPOCHCTRL_NUM) {
         return LL_ZUNO_INVALID_ID;
@@ -78,14 +78,14 @@ static uint32_t limit_offset(uint32_t a, uint32_t len)
     return ((len - end_in_word + CYPHER_BUS_WORD) / CYPHER_BUS_WORD) * CYPHER_BUS_WORD + CYPHER_BUS_WORD;
 }
 
-static void raw_copy_record(LL_Streng_TensorConf *record, unsigned dir, uint32_t addr, uint32_t len,
+static void raw_copy_record(LL_Streng_TensorConf* record, unsigned dir, uint32_t addr, uint32_t len,
                             unsigned cached)
 {
     const LL_Streng_TensorConf zero = {0};
     *record = zero;
     record->raw = 1u;
     record->dir = dir;
-    record->addr_base = (uint8_t *)(uintptr_t)addr;
+    record->addr_base = (uint8_t*)(uintptr_t)addr;
     record->offset_end = len;
     record->offset_limit = limit_offset(addr, len);
     record->frame_limit = 1u;
@@ -95,8 +95,8 @@ static void raw_copy_record(LL_Streng_TensorConf *record, unsigned dir, uint32_t
     record->alloc = cached;
 }
 
-int LL_DmaCypher_Records(const LL_DmaCypherConf *conf, LL_Streng_TensorConf *source,
-                         LL_Streng_TensorConf *destination)
+int LL_DmaCypher_Records(const LL_DmaCypherConf* conf, LL_Streng_TensorConf* source,
+                         LL_Streng_TensorConf* destination)
 {
     raw_copy_record(source, ZUNO_STRENGDIR_BUS2STR, conf->src_addr, conf->len,
                     (conf->cache & CYPHER_ON_SOURCE) != 0u);
@@ -115,7 +115,7 @@ int LL_DmaCypher_Records(const LL_DmaCypherConf *conf, LL_Streng_TensorConf *sou
     return LL_ZUNO_OK;
 }
 
-int LL_DmaCypherInit(const LL_DmaCypherConf *conf)
+int LL_DmaCypherInit(const LL_DmaCypherConf* conf)
 {
     if (conf->cache != 0u && conf->len > LL_DMA_CYPHER_MAX_CACHED_LEN) {
         return LL_ZUNO_INVALID_ID;

@@ -38,7 +38,7 @@ typedef struct {
 /* Writes the encryption identifier and settings of stream engine i. The engine's
    LL_Streng_TensorInit also writes ENCR_MSB, so the later of the two calls decides its value.
    Returns LL_ZUNO_OK or LL_ZUNO_INVALID_ID for an engine out of range. */
-int LL_Streng_EncryptionInit(int i, const LL_ZUNO_EncryptionConf *conf);
+int LL_Streng_EncryptionInit(int i, const LL_ZUNO_EncryptionConf* conf);
 
 /* Enables encryption on stream engine i with identifier 0, 12 rounds and key 0. */
 int LL_Streng_WeightEncryptionInit(int i);
@@ -49,20 +49,20 @@ int LL_Busif_SetKeys(int b, int k, uint64_t key_lo, uint64_t key_hi);
 
 /* Writes the encryption identifier and settings of the Epoch Controller (inc is not used).
    Returns LL_ZUNO_OK or LL_ZUNO_INVALID_ID for an instance other than 0. */
-int LL_EpochCtrl_EncryptionInit(int i, const LL_ZUNO_EncryptionConf *conf);
+int LL_EpochCtrl_EncryptionInit(int i, const LL_ZUNO_EncryptionConf* conf);
 
 /* Builds the engine records of a copy: source engine 0 reads src_addr, destination engine 1
    writes dst_addr, 8-bit elements, one frame, each engine limited to the 8-byte words its
    transfer touches, encryption on the engine that encrypt names. Returns LL_ZUNO_OK, or
    LL_ZUNO_INVALID_ID for a non-zero encrypt without bit 0 or 1. */
-int LL_DmaCypher_Records(const LL_DmaCypherConf *conf, LL_Streng_TensorConf *source,
-                         LL_Streng_TensorConf *destination);
+int LL_DmaCypher_Records(const LL_DmaCypherConf* conf, LL_Streng_TensorConf* source,
+                         LL_Streng_TensorConf* destination);
 
 /* Initialises the accelerator and copies len bytes from src_addr to dst_addr through stream
    engines 0 and 1, encrypting on one of them when asked. Returns LL_ZUNO_OK, or
    LL_ZUNO_INVALID_ID for a cached copy longer than LL_DMA_CYPHER_MAX_CACHED_LEN (before anything
    is done) or an encrypt value without bit 0 or 1 (after the accelerator's initialisation). */
-int LL_DmaCypherInit(const LL_DmaCypherConf *conf);
+int LL_DmaCypherInit(const LL_DmaCypherConf* conf);
 
 #ifdef __cplusplus
 } /* extern "C" */

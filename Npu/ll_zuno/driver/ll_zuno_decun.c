@@ -22,7 +22,7 @@ static uintptr_t decun_reg(int i, uint32_t offset)
     return ZUNO_DECUN_BASE(i) + offset;
 }
 
-static DecunPacking decun_packing(const LL_Decun_Conf *conf, uint32_t codeword_bytes)
+static DecunPacking decun_packing(const LL_Decun_Conf* conf, uint32_t codeword_bytes)
 {
     DecunPacking packing = {0u, codeword_bytes * (uint32_t)sizeof(uint32_t)};
     uint32_t codewords = conf->nCodewords;
@@ -42,7 +42,7 @@ static uint32_t slots_per_group(DecunPacking packing)
 }
 
 /* Slots that the whole groups of the codebook occupy. */
-static uint32_t codebook_slots(const LL_Decun_Conf *conf, DecunPacking packing)
+static uint32_t codebook_slots(const LL_Decun_Conf* conf, DecunPacking packing)
 {
     if (packing.group_bytes == 0u) {
         return 0u;
@@ -51,7 +51,7 @@ static uint32_t codebook_slots(const LL_Decun_Conf *conf, DecunPacking packing)
 }
 
 /* Little-endian 32-bit word from up to four codebook bytes. */
-static uint32_t codebook_word(const uint8_t *bytes, uint32_t count)
+static uint32_t codebook_word(const uint8_t* bytes, uint32_t count)
 {
     uint32_t word = 0u;
     for (uint32_t k = 0; k < count; ++k) {
@@ -60,7 +60,7 @@ static uint32_t codebook_word(const uint8_t *bytes, uint32_t count)
     return word;
 }
 
-static void load_codebook(int i, const LL_Decun_Conf *conf, unsigned ctrl, uint32_t codeword_bytes)
+static void load_codebook(int i, const LL_Decun_Conf* conf, unsigned ctrl, uint32_t codeword_bytes)
 {
     const DecunPacking packing = decun_packing(conf, codeword_bytes);
     if (packing.group_bytes == 0u) {
@@ -76,7 +76,7 @@ static void load_codebook(int i, const LL_Decun_Conf *conf, unsigned ctrl, uint3
     const uint32_t slots = slots_per_group(packing);
     uint32_t slot = 0u;
     for (uint32_t g = 0; g < groups; ++g) {
-        const uint8_t *group = conf->codebook + g * packing.group_bytes;
+        const uint8_t* group = conf->codebook + g * packing.group_bytes;
         for (uint32_t pos = 0, w = 0; pos < packing.group_bytes; pos += (uint32_t)sizeof(uint32_t), ++w) {
             const uint32_t left = packing.group_bytes - pos;
             const uint32_t count = (left < sizeof(uint32_t)) ? left : (uint32_t)sizeof(uint32_t);
@@ -103,17 +103,17 @@ unsigned decun_inc_page_addr(int i, unsigned ctrl)
     return ctrl;
 }
 
-void LL_Decun_CB_1byte(int i, const LL_Decun_Conf *conf, unsigned ctrl)
+void LL_Decun_CB_1byte(int i, const LL_Decun_Conf* conf, unsigned ctrl)
 {
     load_codebook(i, conf, ctrl, 1u);
 }
 
-void LL_Decun_CB_2byte(int i, const LL_Decun_Conf *conf, unsigned ctrl)
+void LL_Decun_CB_2byte(int i, const LL_Decun_Conf* conf, unsigned ctrl)
 {
     load_codebook(i, conf, ctrl, 2u);
 }
 
-int LL_Decun_Init(int i, const LL_Decun_Conf *conf)
+int LL_Decun_Init(int i, const LL_Decun_Conf* conf)
 {
     if (i < 0 || i >= ZUNO_DECUN_NUM) {
         return LL_ZUNO_INVALID_ID;

@@ -25,7 +25,7 @@ static uintptr_t intctrl_reg(uint32_t offset)
     return ZUNO_INTCTRL_BASE(0) + offset;
 }
 
-int LL_EpochCtrl_Init(int i, const LL_EpochCtrl_Conf *conf)
+int LL_EpochCtrl_Init(int i, const LL_EpochCtrl_Conf* conf)
 {
     if (i < 0 || i >= ZUNO_EPOCHCTRL_NUM) {
         return LL_ZUNO_INVALID_ID;
@@ -65,7 +65,7 @@ int LL_EpochCtrl_Wait(unsigned mask)
     return LL_ZUNO_OK;
 }
 
-unsigned LL_EpochCtrl_GetBlobSize(const uint32_t *blob)
+unsigned LL_EpochCtrl_GetBlobSize(const uint32_t* blob)
 {
     /* Word 1 of the program section counts the program words after the two header words. */
     return (blob[1] + 2u) * (unsigned)sizeof(uint32_t);
@@ -93,13 +93,13 @@ int LL_TriggerLow(int n)
     return LL_ZUNO_OK;
 }
 
-void *LL_ZUNO_Dma_memcpy(void *dst, const void *src, const void *src_limit, uint64_t size, int dst_cached,
+void* LL_ZUNO_Dma_memcpy(void* dst, const void* src, const void* src_limit, uint64_t size, int dst_cached,
                          int src_cached)
 {
     /* The CPU copies a head that leaves a whole number of elements, or everything when small. */
     const uint64_t head = (size <= DMA_CPU_ONLY_MAX) ? size : size % DMA_ELEMENT_BYTES;
-    uint8_t *dst_cursor = (uint8_t *)dst;
-    const uint8_t *src_cursor = (const uint8_t *)src;
+    uint8_t* dst_cursor = (uint8_t*)dst;
+    const uint8_t* src_cursor = (const uint8_t*)src;
     for (uint64_t k = 0; k < head; ++k) {
         dst_cursor[k] = src_cursor[k];
     }
@@ -120,7 +120,7 @@ void *LL_ZUNO_Dma_memcpy(void *dst, const void *src, const void *src_limit, uint
     LL_Streng_TensorConf source = {0};
     source.raw = 1u;
     source.dir = ZUNO_STRENGDIR_BUS2STR;
-    source.addr_base = (uint8_t *)(uintptr_t)src_cursor;
+    source.addr_base = (uint8_t*)(uintptr_t)src_cursor;
     source.offset_end = len;
     source.offset_limit = (uint32_t)((uintptr_t)src_limit - (uintptr_t)src_cursor);
     source.frame_offset = len;

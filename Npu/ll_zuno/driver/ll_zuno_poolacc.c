@@ -29,7 +29,7 @@ int get_Poolacc_type(unsigned type)
     return 0;
 }
 
-int LL_Poolacc_Init(int i, const LL_Poolacc_Conf *conf)
+int LL_Poolacc_Init(int i, const LL_Poolacc_Conf* conf)
 {
     if (i < 0 || i >= ZUNO_POOL_NUM) {
         return LL_ZUNO_INVALID_ID;

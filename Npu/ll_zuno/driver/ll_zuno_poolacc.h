@@ -61,7 +61,7 @@ int get_Poolacc_type(unsigned type);
 
 /* Opens the clock gate of POOL instance i and writes its configuration with EN clear.
    Returns LL_ZUNO_OK or LL_ZUNO_INVALID_ID for an instance out of range. */
-int LL_Poolacc_Init(int i, const LL_Poolacc_Conf *conf);
+int LL_Poolacc_Init(int i, const LL_Poolacc_Conf* conf);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -19,8 +19,8 @@ typedef struct {
     unsigned first_link;
     unsigned first_dst;
     unsigned dst_ports;
-    const char *au_check;
-    const char *dst_port_check;
+    const char* au_check;
+    const char* dst_port_check;
 } PortNumbering;
 
 /* Units with one input port, and units with several. */
@@ -46,7 +46,7 @@ static const PortNumbering port_numbering[] = {
 };
 
 /* Fails with the report of an assertion of `function`, the port function the caller named. */
-static void port_check(bool ok, const char *text, const char *function)
+static void port_check(bool ok, const char* text, const char* function)
 {
     if (!ok) {
         ll_zuno_assert_fail(text, __FILE__, (unsigned)__LINE__, function);
@@ -55,8 +55,8 @@ static void port_check(bool ok, const char *text, const char *function)
 
 /* The numbering of a unit kind's ports, after the checks both port functions begin with: the switch
    instance, the switch kind (1 and 2 fail, any other than STRSWITCH gives NULL: no port), the unit kind. */
-static const PortNumbering *numbering_of(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num,
-                                         LL_ZUNO_UnitKind unit_kind, const char *function)
+static const PortNumbering* numbering_of(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num,
+                                         LL_ZUNO_UnitKind unit_kind, const char* function)
 {
     port_check(su_num == 0, "su_num == 0", function);
     switch ((int)switch_kind) {
@@ -78,7 +78,7 @@ static const PortNumbering *numbering_of(LL_ZUNO_SwitchKind switch_kind, uint8_t
 int __zunoc_getSrcPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO_UnitKind unit_kind,
                          uint8_t au_num, uint8_t port)
 {
-    const PortNumbering *ports = numbering_of(switch_kind, su_num, unit_kind, __func__);
+    const PortNumbering* ports = numbering_of(switch_kind, su_num, unit_kind, __func__);
     if (ports == NULL) {
         return 0;
     }
@@ -90,7 +90,7 @@ int __zunoc_getSrcPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO
 unsigned __zunoc_getDstPortID(LL_ZUNO_SwitchKind switch_kind, uint8_t su_num, LL_ZUNO_UnitKind unit_kind,
                               uint8_t au_num, uint8_t port)
 {
-    const PortNumbering *ports = numbering_of(switch_kind, su_num, unit_kind, __func__);
+    const PortNumbering* ports = numbering_of(switch_kind, su_num, unit_kind, __func__);
     if (ports == NULL) {
         return 0;
     }

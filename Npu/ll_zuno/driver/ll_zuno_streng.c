@@ -6,7 +6,7 @@
 #define ZUNO_STRENG_MAX_ELEMENT_BITS 24u
 
 /* Channel sizes: the element's W bits split into 8-bit channels c0 (low), c1, c2, placed by mode. */
-static uint32_t channel_sizes(const LL_Streng_TensorConf *conf, uint32_t w, uint32_t s)
+static uint32_t channel_sizes(const LL_Streng_TensorConf* conf, uint32_t w, uint32_t s)
 {
     uint32_t c0 = (w < 8u) ? w : 8u;
     uint32_t c1 = (w > 8u) ? ((w < 16u) ? w : 16u) - 8u : 0u;
@@ -33,7 +33,7 @@ static uint32_t channel_sizes(const LL_Streng_TensorConf *conf, uint32_t w, uint
            ZUNO_SET_FIELD(ZUNO_STRENG_CTRL_SIZE2, size2);
 }
 
-int LL_Streng_ComputeRegs(const LL_Streng_TensorConf *conf, LL_Streng_RegValues *regs)
+int LL_Streng_ComputeRegs(const LL_Streng_TensorConf* conf, LL_Streng_RegValues* regs)
 {
     if (conf->bits_in > ZUNO_STRENG_MAX_ELEMENT_BITS || conf->bits_out > ZUNO_STRENG_MAX_ELEMENT_BITS) {
         return LL_ZUNO_INVALID_ID;
@@ -104,7 +104,7 @@ static uintptr_t streng_reg(int id, uint32_t offset)
     return ZUNO_STRENG_BASE(id) + offset;
 }
 
-int LL_Streng_TensorInit(int id, const LL_Streng_TensorConf *conf, int count)
+int LL_Streng_TensorInit(int id, const LL_Streng_TensorConf* conf, int count)
 {
     if (id < 0 || id >= ZUNO_STRENG_NUM) {
         return LL_ZUNO_INVALID_ID;
@@ -150,7 +150,7 @@ int LL_Streng_TensorInit(int id, const LL_Streng_TensorConf *conf, int count)
     return LL_ZUNO_OK;
 }
 
-int LL_Streng_ExtSyncInit(int id, const LL_Streng_ExtSyncConf *conf)
+int LL_Streng_ExtSyncInit(int id, const LL_Streng_ExtSyncConf* conf)
 {
     if (id < 0 || id >= ZUNO_STRENG_NUM) {
         return LL_ZUNO_INVALID_ID;
@@ -183,7 +183,7 @@ int LL_Streng_Wait(unsigned mask)
     return LL_ZUNO_OK;
 }
 
-unsigned LL_Streng_len(const LL_Streng_TensorConf *conf)
+unsigned LL_Streng_len(const LL_Streng_TensorConf* conf)
 {
     return conf->offset_end - conf->offset_start;
 }

@@ -35,7 +35,7 @@ typedef struct {
     unsigned key_sel : 1;
     unsigned : 4;
     uint8_t frmtrg_src;     /* engine whose frames trigger this one (low 5 bits) */
-    uint8_t *addr_base;     /* base of the memory pool that holds the buffer */
+    uint8_t* addr_base;     /* base of the memory pool that holds the buffer */
     uint32_t offset_start;  /* buffer start, bytes from addr_base */
     uint32_t offset_end;    /* buffer end (RAW length only) */
     uint32_t offset_limit;  /* one past the last byte the engine may touch; 0: no limit */
@@ -77,20 +77,20 @@ typedef struct {
 /* Computes the register values of a tensor record. Returns LL_ZUNO_OK, LL_ZUNO_INVALID_ID for an
    element width above 24 bits, or LL_ZUNO_INVALID_PARAM for a RAW record without element count
    whose memory-side width is 0. */
-int LL_Streng_ComputeRegs(const LL_Streng_TensorConf *conf, LL_Streng_RegValues *regs);
+int LL_Streng_ComputeRegs(const LL_Streng_TensorConf* conf, LL_Streng_RegValues* regs);
 
 /* Programs engine id from one tensor record (count must be 1); the engine is left disabled.
    Returns LL_ZUNO_OK, LL_ZUNO_INVALID_ID, or LL_ZUNO_INVALID_PARAM (see LL_Streng_ComputeRegs). */
-int LL_Streng_TensorInit(int id, const LL_Streng_TensorConf *conf, int count);
+int LL_Streng_TensorInit(int id, const LL_Streng_TensorConf* conf, int count);
 
 /* Programs the external sync trigger of engine id. Returns LL_ZUNO_OK or LL_ZUNO_INVALID_ID. */
-int LL_Streng_ExtSyncInit(int id, const LL_Streng_ExtSyncConf *conf);
+int LL_Streng_ExtSyncInit(int id, const LL_Streng_ExtSyncConf* conf);
 
 /* Waits until none of the engines in mask (bit i = engine i) runs. Returns LL_ZUNO_OK. */
 int LL_Streng_Wait(unsigned mask);
 
 /* Returns offset_end - offset_start of a record (32-bit, wrapping). */
-unsigned LL_Streng_len(const LL_Streng_TensorConf *conf);
+unsigned LL_Streng_len(const LL_Streng_TensorConf* conf);
 
 #ifdef __cplusplus
 } /* extern "C" */

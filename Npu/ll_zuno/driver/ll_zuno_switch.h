@@ -29,19 +29,19 @@ typedef struct {
 #define LL_Switch_Init_Frames(x)  .frames##x
 
 /* Returns the destination register value of a route. */
-uint32_t LL_Switch_RouteValue(const LL_Switch_Conf *route);
+uint32_t LL_Switch_RouteValue(const LL_Switch_Conf* route);
 
 /* Clears the whole switch configuration, enables the switch and programs the routes. Returns LL_ZUNO_OK. */
-int LL_Switch_Init(const LL_Switch_Conf *routes, int count);
+int LL_Switch_Init(const LL_Switch_Conf* routes, int count);
 
 /* Enables the switch and programs the routes over the current configuration. Returns LL_ZUNO_OK. */
-int LL_Switch_Init_NoReset(const LL_Switch_Conf *routes, int count);
+int LL_Switch_Init_NoReset(const LL_Switch_Conf* routes, int count);
 
 /* Clears the destination register of each route. Returns LL_ZUNO_OK. */
-int LL_Switch_Deinit(const LL_Switch_Conf *routes, int count);
+int LL_Switch_Deinit(const LL_Switch_Conf* routes, int count);
 
 /* Clears only the enabled contexts of each route's destination register. Returns LL_ZUNO_OK. */
-int LL_Switch_Deinit_Fine_Grained(const LL_Switch_Conf *routes, int count);
+int LL_Switch_Deinit_Fine_Grained(const LL_Switch_Conf* routes, int count);
 
 #ifdef __cplusplus
 } /* extern "C" */

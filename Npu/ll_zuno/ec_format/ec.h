@@ -100,22 +100,22 @@ typedef struct {
 
 /* Reads the little-endian field at byte `pos` of `bytes`, which need no particular alignment. A
  * little-endian machine copies the bytes as they are: one load, and small code on the device. */
-static inline ECFileEntry ec_read_field(const uint8_t *bytes, size_t pos)
+static inline ECFileEntry ec_read_field(const uint8_t* bytes, size_t pos)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     ECFileEntry value;
     memcpy(&value, bytes + pos, sizeof(value));
     return value;
 #else
-    const uint8_t *b = bytes + pos;
+    const uint8_t* b = bytes + pos;
     return (ECFileEntry)b[0] | (ECFileEntry)b[1] << 8 | (ECFileEntry)b[2] << 16 | (ECFileEntry)b[3] << 24;
 #endif
 }
 
 /* Stores `value` little-endian at byte `pos` of `bytes`. */
-static inline void ec_store_field(uint8_t *bytes, size_t pos, ECFileEntry value)
+static inline void ec_store_field(uint8_t* bytes, size_t pos, ECFileEntry value)
 {
-    uint8_t *b = bytes + pos;
+    uint8_t* b = bytes + pos;
     b[0] = (uint8_t)value;
     b[1] = (uint8_t)(value >> 8);
     b[2] = (uint8_t)(value >> 16);
@@ -125,7 +125,7 @@ static inline void ec_store_field(uint8_t *bytes, size_t pos, ECFileEntry value)
 #define EC_READ_MEMBER_(IDX, NAME) fields.NAME = ec_read_field(bytes, pos + EC_FIELD_POS(IDX));
 
 /* Reads the header at the start of `bytes`. */
-static inline ECFileHeader ec_read_header(const uint8_t *bytes)
+static inline ECFileHeader ec_read_header(const uint8_t* bytes)
 {
     const size_t pos = 0;
     ECFileHeader fields;
@@ -134,7 +134,7 @@ static inline ECFileHeader ec_read_header(const uint8_t *bytes)
 }
 
 /* Reads entry `idx` of the relocation section that starts at `bytes`. */
-static inline ECRelocEntry ec_read_reloc_entry(const uint8_t *bytes, uint32_t idx)
+static inline ECRelocEntry ec_read_reloc_entry(const uint8_t* bytes, uint32_t idx)
 {
     const size_t pos = EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + (size_t)EC_RELOC_ENTRY_FIELDS * idx);
     ECRelocEntry fields;

@@ -5,30 +5,30 @@
 
 #define EC_WRITE_MEMBER_(IDX, NAME) ec_store_field(bytes, pos + EC_FIELD_POS(IDX), fields->NAME);
 
-static size_t write_reloc_entry(uint8_t *bytes, size_t pos, const ECRelocEntry *fields)
+static size_t write_reloc_entry(uint8_t* bytes, size_t pos, const ECRelocEntry* fields)
 {
     EC_RELOC_ENTRY_FIELD_LIST(EC_WRITE_MEMBER_)
     return pos + EC_FIELD_POS(EC_RELOC_ENTRY_FIELDS);
 }
 
-static size_t write_debug_entry(uint8_t *bytes, size_t pos, const ECDebugEntry *fields)
+static size_t write_debug_entry(uint8_t* bytes, size_t pos, const ECDebugEntry* fields)
 {
     EC_DEBUG_ENTRY_FIELD_LIST(EC_WRITE_MEMBER_)
     return pos + EC_FIELD_POS(EC_DEBUG_ENTRY_FIELDS);
 }
 
-size_t ec_write_header(uint8_t *bytes, const ECFileHeader *fields)
+size_t ec_write_header(uint8_t* bytes, const ECFileHeader* fields)
 {
     const size_t pos = 0;
     EC_FILE_HEADER_FIELD_LIST(EC_WRITE_MEMBER_)
     return EC_FILE_HEADER_SIZE;
 }
 
-size_t ec_write_program_head(uint8_t *bytes, uint32_t num_words)
+size_t ec_write_program_head(uint8_t* bytes, uint32_t num_words)
 {
     const size_t pos = 0;
     const ECProgramHead head = {.magic = ECFORGE_PROGRAM_MAGIC, .num_words = num_words};
-    const ECProgramHead *fields = &head;
+    const ECProgramHead* fields = &head;
     EC_PROGRAM_HEAD_FIELD_LIST(EC_WRITE_MEMBER_)
     return EC_FIELD_POS(EC_PROGRAM_WORDS_IDX);
 }
@@ -36,7 +36,7 @@ size_t ec_write_program_head(uint8_t *bytes, uint32_t num_words)
 #undef EC_WRITE_MEMBER_
 
 /* Writes `size` bytes of `text` and a zero byte at byte `pos`; returns the byte after them. */
-static size_t write_string(uint8_t *bytes, size_t pos, const char *text, size_t size)
+static size_t write_string(uint8_t* bytes, size_t pos, const char* text, size_t size)
 {
     memcpy(bytes + pos, text, size);
     bytes[pos + size] = 0;
@@ -53,7 +53,7 @@ static size_t debug_entries_end(uint32_t num_debug)
     return EC_FIELD_POS(EC_DEBUG_ENTRIES_IDX + (size_t)EC_DEBUG_ENTRY_FIELDS * num_debug);
 }
 
-size_t ec_reloc_section_size(const ECRelocSource *relocs, uint32_t num_relocs)
+size_t ec_reloc_section_size(const ECRelocSource* relocs, uint32_t num_relocs)
 {
     if (num_relocs == 0) {
         return 0;
@@ -65,7 +65,7 @@ size_t ec_reloc_section_size(const ECRelocSource *relocs, uint32_t num_relocs)
     return size;
 }
 
-size_t ec_debug_section_size(const ECDebugSource *debug, uint32_t num_debug)
+size_t ec_debug_section_size(const ECDebugSource* debug, uint32_t num_debug)
 {
     if (num_debug == 0) {
         return 0;
@@ -82,7 +82,7 @@ size_t ec_padded_section_size(size_t size)
     return (size + EC_FILE_SECTION_ALIGN - 1) / EC_FILE_SECTION_ALIGN * EC_FILE_SECTION_ALIGN;
 }
 
-size_t ec_write_reloc_section(uint8_t *section, const ECRelocSource *relocs, uint32_t num_relocs)
+size_t ec_write_reloc_section(uint8_t* section, const ECRelocSource* relocs, uint32_t num_relocs)
 {
     if (num_relocs == 0) {
         return 0;
@@ -115,7 +115,7 @@ size_t ec_write_reloc_section(uint8_t *section, const ECRelocSource *relocs, uin
     return pos;
 }
 
-size_t ec_write_debug_section(uint8_t *section, const ECDebugSource *debug, uint32_t num_debug)
+size_t ec_write_debug_section(uint8_t* section, const ECDebugSource* debug, uint32_t num_debug)
 {
     if (num_debug == 0) {
         return 0;

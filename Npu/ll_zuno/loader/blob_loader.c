@@ -13,12 +13,12 @@ typedef struct {
 } SectionBounds;
 
 /* Reads field idx of the file header. */
-static uint32_t header_field(const uint8_t *file_ptr, uint32_t idx)
+static uint32_t header_field(const uint8_t* file_ptr, uint32_t idx)
 {
     return ec_read_field(file_ptr, EC_FIELD_POS(idx));
 }
 
-static bool check_file_magic(const uint8_t *file_ptr)
+static bool check_file_magic(const uint8_t* file_ptr)
 {
     if (file_ptr == NULL || header_field(file_ptr, EC_FILE_MAGIC_IDX) != ECFORGE_BINARY_MAGIC) {
         printf("Error: Epoch Controller binary is invalid\n");
@@ -33,9 +33,9 @@ static uint64_t entries_end(uint32_t num_relocs)
     return EC_FIELD_POS(EC_RELOC_ENTRIES_IDX + (uint64_t)EC_RELOC_ENTRY_FIELDS * num_relocs);
 }
 
-static ECRelocEntry read_entry(const ECFileEntry *table, uint32_t idx)
+static ECRelocEntry read_entry(const ECFileEntry* table, uint32_t idx)
 {
-    return ec_read_reloc_entry((const uint8_t *)table, idx);
+    return ec_read_reloc_entry((const uint8_t*)table, idx);
 }
 
 static void print_invalid_offset(uint32_t offset)
@@ -45,7 +45,7 @@ static void print_invalid_offset(uint32_t offset)
 
 /* The relocation section must start after the file header on a word boundary and end no earlier
  * than it starts; the writer always lays it out that way, so anything else is a damaged image. */
-static bool get_reloc_section(const uint8_t *file_ptr, SectionBounds *bounds)
+static bool get_reloc_section(const uint8_t* file_ptr, SectionBounds* bounds)
 {
     uint32_t debug_offset = header_field(file_ptr, EC_FILE_DEBUG_OFFSET_IDX);
     bounds->start = header_field(file_ptr, EC_FILE_RELOC_OFFSET_IDX);
@@ -59,7 +59,7 @@ static bool get_reloc_section(const uint8_t *file_ptr, SectionBounds *bounds)
 }
 
 /* Whether a zero byte ends a name within the size bytes that are left of its section. */
-static bool has_terminator(const uint8_t *name, uint32_t size)
+static bool has_terminator(const uint8_t* name, uint32_t size)
 {
     for (uint32_t i = 0; i < size; ++i) {
         if (name[i] == 0) {
@@ -71,7 +71,7 @@ static bool has_terminator(const uint8_t *name, uint32_t size)
 
 /* Checks that the entries, every offsets array and every zero-terminated name of a table lie in
  * the table_size bytes the image gives it, and after the entries. */
-static bool check_reloc_table_contents(const uint8_t *table_bytes, uint32_t table_size)
+static bool check_reloc_table_contents(const uint8_t* table_bytes, uint32_t table_size)
 {
     if (table_size < EC_FILE_ENTRY_SIZE ||
         entries_end(ec_read_field(table_bytes, EC_FIELD_POS(EC_RELOC_COUNT_IDX))) > table_size) {
@@ -96,7 +96,7 @@ static bool check_reloc_table_contents(const uint8_t *table_bytes, uint32_t tabl
     return true;
 }
 
-bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *program_size)
+bool ec_copy_program(const uint8_t* file_ptr, ECInstr* program, unsigned int* program_size)
 {
     if (!check_file_magic(file_ptr)) {
         return false;
@@ -106,7 +106,7 @@ bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *pr
         printf("Error: Program section offset in binary file is invalid\n");
         return false;
     }
-    const uint8_t *section = file_ptr + program_offset;
+    const uint8_t* section = file_ptr + program_offset;
     if (ec_read_field(section, EC_FIELD_POS(EC_PROGRAM_MAGIC_IDX)) != ECFORGE_PROGRAM_MAGIC) {
         printf("Error: Invalid magic number of Epoch Controller program\n");
         return false;
@@ -146,7 +146,7 @@ bool ec_copy_program(const uint8_t *file_ptr, ECInstr *program, unsigned int *pr
     return true;
 }
 
-bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table, unsigned int *reloc_table_size)
+bool ec_copy_reloc_table(const uint8_t* file_ptr, ECFileEntry* reloc_table, unsigned int* reloc_table_size)
 {
     if (!check_file_magic(file_ptr)) {
         return false;
@@ -194,7 +194,7 @@ bool ec_copy_reloc_table(const uint8_t *file_ptr, ECFileEntry *reloc_table, unsi
     return true;
 }
 
-const ECFileEntry *ec_get_reloc_table_ptr(const uint8_t *file_ptr)
+const ECFileEntry* ec_get_reloc_table_ptr(const uint8_t* file_ptr)
 {
     if (!check_file_magic(file_ptr)) {
         return NULL;
@@ -207,21 +207,21 @@ const ECFileEntry *ec_get_reloc_table_ptr(const uint8_t *file_ptr)
         !check_reloc_table_contents(file_ptr + bounds.start, bounds.end - bounds.start)) {
         return NULL;
     }
-    const uint8_t *table = file_ptr + bounds.start;
+    const uint8_t* table = file_ptr + bounds.start;
     /* The table is handed out as an array of fields, so it must sit on a field boundary in memory. */
     if ((uintptr_t)table % EC_FILE_ENTRY_SIZE != 0) {
         printf("Error: Relocation table of Epoch Controller binary must be 4-byte aligned\n");
         return NULL;
     }
-    return (const ECFileEntry *)(const void *)table;
+    return (const ECFileEntry*)(const void*)table;
 }
 
-unsigned int ec_get_num_relocs(const ECFileEntry *reloc_table_ptr)
+unsigned int ec_get_num_relocs(const ECFileEntry* reloc_table_ptr)
 {
     return reloc_table_ptr == NULL ? 0u : reloc_table_ptr[EC_RELOC_COUNT_IDX];
 }
 
-const char *ec_get_reloc_id(const ECFileEntry *reloc_table_ptr, unsigned int idx)
+const char* ec_get_reloc_id(const ECFileEntry* reloc_table_ptr, unsigned int idx)
 {
     if (reloc_table_ptr == NULL || idx >= reloc_table_ptr[EC_RELOC_COUNT_IDX]) {
         return NULL;
@@ -230,11 +230,11 @@ const char *ec_get_reloc_id(const ECFileEntry *reloc_table_ptr, unsigned int idx
     if (entry.name_offset < entries_end(reloc_table_ptr[EC_RELOC_COUNT_IDX])) {
         return NULL;
     }
-    return (const char *)reloc_table_ptr + entry.name_offset;
+    return (const char*)reloc_table_ptr + entry.name_offset;
 }
 
-static bool check_reloc_arguments(const ECFileEntry *reloc_table_ptr, const ECInstr *program,
-                                  const ECAddr *prev_base)
+static bool check_reloc_arguments(const ECFileEntry* reloc_table_ptr, const ECInstr* program,
+                                  const ECAddr* prev_base)
 {
     if (reloc_table_ptr == NULL) {
         printf("Error: Cannot relocate because the pointer to the Epoch Controller relocation table is "
@@ -255,8 +255,8 @@ static bool check_reloc_arguments(const ECFileEntry *reloc_table_ptr, const ECIn
 /* Moves the words of one entry from *prev_base to base. Every word offset is checked against the
  * program's size word before the first word changes, so a damaged entry leaves the program as it
  * was. Offsets are distinct words of the program, so an entry cannot list more than it holds. */
-static bool apply_entry(const ECFileEntry *table, ECInstr *program, ECRelocEntry entry, ECAddr base,
-                        ECAddr *prev_base)
+static bool apply_entry(const ECFileEntry* table, ECInstr* program, ECRelocEntry entry, ECAddr base,
+                        ECAddr* prev_base)
 {
     if (entry.array_offset % EC_FILE_ENTRY_SIZE != 0 ||
         entry.array_offset < entries_end(table[EC_RELOC_COUNT_IDX])) {
@@ -269,8 +269,8 @@ static bool apply_entry(const ECFileEntry *table, ECInstr *program, ECRelocEntry
                (unsigned long)entry.num_values, (unsigned long)program_words);
         return false;
     }
-    const ECFileEntry *offsets =
-        (const ECFileEntry *)(const void *)((const uint8_t *)table + entry.array_offset);
+    const ECFileEntry* offsets =
+        (const ECFileEntry*)(const void*)((const uint8_t*)table + entry.array_offset);
     for (uint32_t i = 0; i < entry.num_values; ++i) {
         if (offsets[i] >= program_words) {
             printf("Error: Relocated word %lu lies beyond the %lu words of the Epoch Controller program\n",
@@ -289,8 +289,8 @@ static bool apply_entry(const ECFileEntry *table, ECInstr *program, ECRelocEntry
     return true;
 }
 
-bool ec_reloc(const ECFileEntry *reloc_table_ptr, ECInstr *program, unsigned int idx, ECAddr base,
-              ECAddr *prev_base)
+bool ec_reloc(const ECFileEntry* reloc_table_ptr, ECInstr* program, unsigned int idx, ECAddr base,
+              ECAddr* prev_base)
 {
     if (!check_reloc_arguments(reloc_table_ptr, program, prev_base)) {
         return false;
@@ -305,8 +305,8 @@ bool ec_reloc(const ECFileEntry *reloc_table_ptr, ECInstr *program, unsigned int
     return apply_entry(reloc_table_ptr, program, read_entry(reloc_table_ptr, idx), base, prev_base);
 }
 
-bool ec_reloc_by_id(const ECFileEntry *reloc_table_ptr, ECInstr *program, const char *id, ECAddr base,
-                    ECAddr *prev_base)
+bool ec_reloc_by_id(const ECFileEntry* reloc_table_ptr, ECInstr* program, const char* id, ECAddr base,
+                    ECAddr* prev_base)
 {
     if (!check_reloc_arguments(reloc_table_ptr, program, prev_base)) {
         return false;
@@ -322,7 +322,7 @@ bool ec_reloc_by_id(const ECFileEntry *reloc_table_ptr, ECInstr *program, const 
             print_invalid_offset(entry.name_offset);
             return false;
         }
-        if (strcmp((const char *)reloc_table_ptr + entry.name_offset, id) == 0) {
+        if (strcmp((const char*)reloc_table_ptr + entry.name_offset, id) == 0) {
             return apply_entry(reloc_table_ptr, program, entry, base, prev_base);
         }
     }

@@ -40,13 +40,13 @@ typedef enum __attribute__((packed)) {
 
 /* A device address seen either as a byte pointer or as an integer of pointer width. */
 typedef union {
-    uint8_t *p;
+    uint8_t* p;
     uintptr_t i;
 } __LL_address_t;
 
 /* One tensor buffer in device memory. */
 typedef struct {
-    const char *name;
+    const char* name;
     __LL_address_t addr_base; /* base, or with is_user_allocated the address of a pointer to it */
     uint32_t offset_start;    /* first byte, from the base */
     uint32_t offset_end;      /* one past the last byte, from the base */
@@ -55,7 +55,7 @@ typedef struct {
     uint8_t is_param; /* holds parameters (weights) */
     uint16_t epoch;
     uint32_t batch;
-    const uint32_t *mem_shape; /* shape of the memory layout */
+    const uint32_t* mem_shape; /* shape of the memory layout */
     uint16_t mem_ndims;
     Buffer_CHPos_TypeDef chpos;
     Buffer_DataType_TypeDef type;
@@ -65,27 +65,27 @@ typedef struct {
     uint8_t ndims;
     uint8_t nbits;         /* bits per element */
     uint8_t per_channel;   /* quantization is per channel */
-    const uint32_t *shape; /* logical shape, outermost first */
-    const float *scale;
-    const int16_t *offset; /* zero points */
+    const uint32_t* shape; /* logical shape, outermost first */
+    const float* scale;
+    const int16_t* offset; /* zero points */
 } LL_Buffer_InfoTypeDef;
 
 typedef LL_Buffer_InfoTypeDef LL_LIB_TensorInfo_TypeDef;
 
 /* Returns the base address of the buffer, following the user pointer when there is one. */
-static inline uint8_t *LL_Buffer_addr_base(const LL_Buffer_InfoTypeDef *buf)
+static inline uint8_t* LL_Buffer_addr_base(const LL_Buffer_InfoTypeDef* buf)
 {
-    return buf->is_user_allocated ? *(uint8_t *const *)(const void *)buf->addr_base.p : buf->addr_base.p;
+    return buf->is_user_allocated ? *(uint8_t* const*)(const void*)buf->addr_base.p : buf->addr_base.p;
 }
 
 /* Returns the address of the buffer's first byte. */
-static inline uint8_t *LL_Buffer_addr_start(const LL_Buffer_InfoTypeDef *buf)
+static inline uint8_t* LL_Buffer_addr_start(const LL_Buffer_InfoTypeDef* buf)
 {
     return LL_Buffer_addr_base(buf) + buf->offset_start;
 }
 
 /* Returns the byte length of the buffer. */
-static inline uint32_t LL_Buffer_len(const LL_Buffer_InfoTypeDef *buf)
+static inline uint32_t LL_Buffer_len(const LL_Buffer_InfoTypeDef* buf)
 {
     return (uint32_t)(buf->offset_end - buf->offset_start);
 }

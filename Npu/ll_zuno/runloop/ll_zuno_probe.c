@@ -31,18 +31,18 @@ static int report_error(int err, int line)
 }
 
 /* Whether the buffer holds count elements of elem_bytes bytes each. */
-static int holds_elements(const LL_LIB_TensorInfo_TypeDef *buf, uint64_t count, uint32_t elem_bytes)
+static int holds_elements(const LL_LIB_TensorInfo_TypeDef* buf, uint64_t count, uint32_t elem_bytes)
 {
     return count * elem_bytes <= LL_Buffer_len(buf);
 }
 
-int LL_ZUNO_LIB_ConvInteger(const LL_LIB_TensorInfo_TypeDef *inputs, unsigned int ninputs,
-                            const LL_LIB_TensorInfo_TypeDef *output)
+int LL_ZUNO_LIB_ConvInteger(const LL_LIB_TensorInfo_TypeDef* inputs, unsigned int ninputs,
+                            const LL_LIB_TensorInfo_TypeDef* output)
 {
     (void)ninputs;
-    const LL_LIB_TensorInfo_TypeDef *feat = &inputs[0];
-    const LL_LIB_TensorInfo_TypeDef *kern = &inputs[1];
-    const LL_LIB_TensorInfo_TypeDef *out = output;
+    const LL_LIB_TensorInfo_TypeDef* feat = &inputs[0];
+    const LL_LIB_TensorInfo_TypeDef* kern = &inputs[1];
+    const LL_LIB_TensorInfo_TypeDef* out = output;
 
     int in_elements = LL_LIB_TENSOR_ELEMENTS(feat);
     int kern_elements = LL_LIB_TENSOR_ELEMENTS(kern);
@@ -96,9 +96,9 @@ int LL_ZUNO_LIB_ConvInteger(const LL_LIB_TensorInfo_TypeDef *inputs, unsigned in
         return report_error(_ERR_BUFFER_OUT, __LINE__);
     }
 
-    const int8_t *in_data = (const int8_t *)LL_Buffer_addr_start(feat);
-    const int8_t *w_data = (const int8_t *)LL_Buffer_addr_start(kern);
-    int32_t *out_data = (int32_t *)(void *)LL_Buffer_addr_start(out);
+    const int8_t* in_data = (const int8_t*)LL_Buffer_addr_start(feat);
+    const int8_t* w_data = (const int8_t*)LL_Buffer_addr_start(kern);
+    int32_t* out_data = (int32_t*)(void*)LL_Buffer_addr_start(out);
 
     int32_t maxmax = 0;
     for (int32_t n = 0; n < (int32_t)d.n; ++n) {

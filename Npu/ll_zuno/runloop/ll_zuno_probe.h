@@ -30,17 +30,17 @@ typedef enum __attribute__((packed)) {
 } __ll_lib_errors;
 
 /* Provided by the device runtime library: the element count of a tensor. */
-int LL_LIB_TENSOR_ELEMENTS(const LL_LIB_TensorInfo_TypeDef *tensor);
+int LL_LIB_TENSOR_ELEMENTS(const LL_LIB_TensorInfo_TypeDef* tensor);
 
 /* Provided by the device runtime library: reports error err raised at source line of func. */
-void __ll_lib_error(int err, int line, const char *func);
+void __ll_lib_error(int err, int line, const char* func);
 
 /* Convolves the 8-bit feature map inputs[0] (N x H x W x C) with the 8-bit kernel inputs[1]
  * (K x R x S x C), padding 2 on every side with -128, stride 1, into the 32-bit output
  * (N x out_H x out_W x K), printing each output value. ninputs is not read. Returns -2, after a
  * reported error as after a completed computation. */
-int LL_ZUNO_LIB_ConvInteger(const LL_LIB_TensorInfo_TypeDef *inputs, unsigned int ninputs,
-                            const LL_LIB_TensorInfo_TypeDef *output);
+int LL_ZUNO_LIB_ConvInteger(const LL_LIB_TensorInfo_TypeDef* inputs, unsigned int ninputs,
+                            const LL_LIB_TensorInfo_TypeDef* output);
 
 #ifdef __cplusplus
 }

@@ -37,15 +37,15 @@
  * expression) are part of the module's contract, so their place in this file is fixed.
  */
 
-static bool network_is_done(NN_Instance_TypeDef *network_instance)
+static bool network_is_done(NN_Instance_TypeDef* network_instance)
 {
     return LL_ZUNO_RT_RunEpochBlock(network_instance) == LL_ZUNO_RT_DONE;
 }
 
-void LL_ZUNO_RT_Main(NN_Instance_TypeDef *network_instance)
+void LL_ZUNO_RT_Main(NN_Instance_TypeDef* network_instance)
 {
-    assert(network_instance != ((void *)0));
-    assert(network_instance->network != ((void *)0));
+    assert(network_instance != ((void*)0));
+    assert(network_instance->network != ((void*)0));
 
     LL_ZUNO_RT_RuntimeInit();
     LL_ZUNO_RT_Init_Network(network_instance);

@@ -46,7 +46,7 @@ typedef enum __attribute__((packed)) LL_ZUNO_User_IO_Result {
     LL_ZUNO_User_IO_WRONG_INDEX = 3,
 } LL_ZUNO_User_IO_Result_t;
 
-typedef void (*EpochBlock_FuncPtr_t)(const void *epoch_block);
+typedef void (*EpochBlock_FuncPtr_t)(const void* epoch_block);
 
 /* One entry of a network's epoch-block table. */
 typedef struct {
@@ -58,16 +58,16 @@ typedef struct {
 } EpochBlock_ItemTypeDef;
 
 typedef bool (*NN_EC_Hook_TypeDef)(void);
-typedef LL_ZUNO_User_IO_Result_t (*NN_InputSetter_TypeDef)(uint32_t num, void *buffer, uint32_t size);
-typedef void *(*NN_InputGetter_TypeDef)(uint32_t num);
-typedef LL_ZUNO_User_IO_Result_t (*NN_OutputSetter_TypeDef)(uint32_t num, void *buffer, uint32_t size);
-typedef void *(*NN_OutputGetter_TypeDef)(uint32_t num);
-typedef const EpochBlock_ItemTypeDef *(*NN_EpochBlockItems_TypeDef)(void);
-typedef const LL_Buffer_InfoTypeDef *(*NN_Buffers_Info_TypeDef)(void);
+typedef LL_ZUNO_User_IO_Result_t (*NN_InputSetter_TypeDef)(uint32_t num, void* buffer, uint32_t size);
+typedef void* (*NN_InputGetter_TypeDef)(uint32_t num);
+typedef LL_ZUNO_User_IO_Result_t (*NN_OutputSetter_TypeDef)(uint32_t num, void* buffer, uint32_t size);
+typedef void* (*NN_OutputGetter_TypeDef)(uint32_t num);
+typedef const EpochBlock_ItemTypeDef* (*NN_EpochBlockItems_TypeDef)(void);
+typedef const LL_Buffer_InfoTypeDef* (*NN_Buffers_Info_TypeDef)(void);
 
 /* The constant table of one network's generated functions. */
 typedef struct {
-    const char *network_name;
+    const char* network_name;
     NN_EC_Hook_TypeDef ec_network_init;   /* once, when the network is initialised */
     NN_EC_Hook_TypeDef ec_inference_init; /* before each inference */
     NN_InputSetter_TypeDef input_setter;
@@ -82,16 +82,16 @@ typedef struct {
 
 struct NN_Instance;
 
-typedef void (*TraceEpochBlock_FuncPtr_t)(LL_ZUNO_RT_Callbacktype_t type, const struct NN_Instance *instance,
-                                          const EpochBlock_ItemTypeDef *epoch_block);
+typedef void (*TraceEpochBlock_FuncPtr_t)(LL_ZUNO_RT_Callbacktype_t type, const struct NN_Instance* instance,
+                                          const EpochBlock_ItemTypeDef* epoch_block);
 
 /* The runtime's progress through a network; owned by the runtime, zero before the first run. */
 typedef struct {
-    volatile const EpochBlock_ItemTypeDef *current_epoch_block;
-    volatile const EpochBlock_ItemTypeDef *first_epoch_block;
-    volatile const EpochBlock_ItemTypeDef *next_epoch_block;
-    volatile const EpochBlock_ItemTypeDef *saved_current_epoch_block;
-    volatile const EpochBlock_ItemTypeDef *saved_first_epoch_block;
+    volatile const EpochBlock_ItemTypeDef* current_epoch_block;
+    volatile const EpochBlock_ItemTypeDef* first_epoch_block;
+    volatile const EpochBlock_ItemTypeDef* next_epoch_block;
+    volatile const EpochBlock_ItemTypeDef* saved_current_epoch_block;
+    volatile const EpochBlock_ItemTypeDef* saved_first_epoch_block;
     bool inference_started;
     volatile uint32_t nr_of_epoch_blocks;
     volatile uint32_t saved_nr_of_epoch_blocks;
@@ -100,7 +100,7 @@ typedef struct {
 
 /* One running instance of a network. */
 typedef struct NN_Instance {
-    const NN_Interface_TypeDef *network; /* must not be null */
+    const NN_Interface_TypeDef* network; /* must not be null */
     NN_Execution_State_TypeDef exec_state;
 } NN_Instance_TypeDef;
 
@@ -108,15 +108,15 @@ typedef struct NN_Instance {
 #define LL_ZUNO_DECLARE_NAMED_NN_PROTOS(net)                                                                 \
     bool EC_BLOB_NETWORK_INIT(net)(void);                                                                    \
     bool EC_BLOB_INFERENCE_INIT(net)(void);                                                                  \
-    LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Input_Buffer_##net(uint32_t num, void *buffer, uint32_t size); \
-    void *LL_ZUNO_Get_User_Input_Buffer_##net(uint32_t num);                                                 \
-    LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Output_Buffer_##net(uint32_t num, void *buffer,                \
+    LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Input_Buffer_##net(uint32_t num, void* buffer, uint32_t size); \
+    void* LL_ZUNO_Get_User_Input_Buffer_##net(uint32_t num);                                                 \
+    LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Output_Buffer_##net(uint32_t num, void* buffer,                \
                                                                   uint32_t size);                            \
-    void *LL_ZUNO_Get_User_Output_Buffer_##net(uint32_t num);                                                \
-    const EpochBlock_ItemTypeDef *LL_ZUNO_EpochBlockItems_##net(void);                                       \
-    const LL_Buffer_InfoTypeDef *LL_ZUNO_Output_Buffers_Info_##net(void);                                    \
-    const LL_Buffer_InfoTypeDef *LL_ZUNO_Input_Buffers_Info_##net(void);                                     \
-    const LL_Buffer_InfoTypeDef *LL_ZUNO_Internal_Buffers_Info_##net(void);
+    void* LL_ZUNO_Get_User_Output_Buffer_##net(uint32_t num);                                                \
+    const EpochBlock_ItemTypeDef* LL_ZUNO_EpochBlockItems_##net(void);                                       \
+    const LL_Buffer_InfoTypeDef* LL_ZUNO_Output_Buffers_Info_##net(void);                                    \
+    const LL_Buffer_InfoTypeDef* LL_ZUNO_Input_Buffers_Info_##net(void);                                     \
+    const LL_Buffer_InfoTypeDef* LL_ZUNO_Internal_Buffers_Info_##net(void);
 
 /* Defines the constant interface table NN_Interface_<net> of network net. */
 #define LL_ZUNO_DECLARE_NAMED_NN_INTERFACE(net)       \
@@ -146,14 +146,14 @@ typedef struct NN_Instance {
 
 /* Provided by the device runtime library. */
 void LL_ZUNO_RT_RuntimeInit(void);
-void LL_ZUNO_RT_Init_Network(NN_Instance_TypeDef *network_instance);
-LL_ZUNO_RT_RetValues_t LL_ZUNO_RT_RunEpochBlock(NN_Instance_TypeDef *network_instance);
-void LL_ZUNO_RT_DeInit_Network(NN_Instance_TypeDef *network_instance);
+void LL_ZUNO_RT_Init_Network(NN_Instance_TypeDef* network_instance);
+LL_ZUNO_RT_RetValues_t LL_ZUNO_RT_RunEpochBlock(NN_Instance_TypeDef* network_instance);
+void LL_ZUNO_RT_DeInit_Network(NN_Instance_TypeDef* network_instance);
 void LL_ZUNO_RT_RuntimeDeInit(void);
 
 /* Sets up the runtime, runs every epoch block of the instance's network until the runtime reports
  * LL_ZUNO_RT_DONE, and tears the network and the runtime down again. */
-void LL_ZUNO_RT_Main(NN_Instance_TypeDef *network_instance);
+void LL_ZUNO_RT_Main(NN_Instance_TypeDef* network_instance);
 
 #ifdef __cplusplus
 }

@@ -143,7 +143,7 @@ typedef struct {
 } Tensor_stride_info;
 
 typedef struct {
-    uint8_t *start_offset; /* absolute address of the tensor's first element */
+    uint8_t* start_offset; /* absolute address of the tensor's first element */
 } Tensor_mem_info;
 
 typedef struct {

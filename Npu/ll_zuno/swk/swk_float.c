@@ -21,20 +21,20 @@ typedef struct {
     swk_tensor in, out;
 } io_chain;
 
-static ai_tensor_chain *io_chain_init(io_chain *c, const General *general)
+static ai_tensor_chain* io_chain_init(io_chain* c, const General* general)
 {
-    ai_tensor_chain *tensors = swk_chain_init(&c->chain);
+    ai_tensor_chain* tensors = swk_chain_init(&c->chain);
     swk_chain_add(&c->chain, SWK_LIST_INPUTS, swk_tensor_init(&c->in, &general->input, FLOAT_FORMAT));
     swk_chain_add(&c->chain, SWK_LIST_OUTPUTS, swk_tensor_init(&c->out, &general->output, FLOAT_FORMAT));
     return tensors;
 }
 
-void ll_sw_forward_conv(void *sw_info_struct)
+void ll_sw_forward_conv(void* sw_info_struct)
 {
-    const Conv_sw_info *info = sw_info_struct;
+    const Conv_sw_info* info = sw_info_struct;
     swk_tensor weights, bias;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   swk_tensor_init_conv_weights(&weights, &info->weights, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_PARAMS,
@@ -49,12 +49,12 @@ void ll_sw_forward_conv(void *sw_info_struct)
     forward_conv2d_if32of32wf32_group(&layer.base);
 }
 
-void ll_sw_forward_gemm(void *sw_info_struct)
+void ll_sw_forward_gemm(void* sw_info_struct)
 {
-    const Gemm_sw_info *info = sw_info_struct;
+    const Gemm_sw_info* info = sw_info_struct;
     swk_tensor b, c;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&c, &info->operand_c, FLOAT_FORMAT));
     ai_layer_gemm layer = {
@@ -67,32 +67,32 @@ void ll_sw_forward_gemm(void *sw_info_struct)
     forward_gemm(&layer.base);
 }
 
-void ll_sw_forward_matmul(void *sw_info_struct)
+void ll_sw_forward_matmul(void* sw_info_struct)
 {
-    const Matmul_sw_info *info = sw_info_struct;
+    const Matmul_sw_info* info = sw_info_struct;
     swk_tensor b;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
     swk_run_nl(forward_matmul, tensors, 1, NULL);
 }
 
-void ll_sw_forward_resize(void *sw_info_struct)
+void ll_sw_forward_resize(void* sw_info_struct)
 {
-    const Resize_sw_info *info = sw_info_struct;
+    const Resize_sw_info* info = sw_info_struct;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     const swk_resize_settings settings = SWK_RESIZE_SETTINGS(info);
     ai_layer_forward_func kernel = info->mode == RESIZE_ZEROS ? forward_upsample_zeros : forward_resize;
     swk_run_resize(kernel, tensors, &settings, &info->general);
 }
 
-void ll_sw_forward_softmax(void *sw_info_struct)
+void ll_sw_forward_softmax(void* sw_info_struct)
 {
-    const Softmax_sw_info *info = sw_info_struct;
+    const Softmax_sw_info* info = sw_info_struct;
     swk_tensor scratch;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, FLOAT_FORMAT));
     ai_layer_sm layer = {
         .base = swk_layer_base(AI_LAYER_SM_TYPE, 1, forward_sm, tensors),
@@ -103,7 +103,7 @@ void ll_sw_forward_softmax(void *sw_info_struct)
 }
 
 /* Kernel of an element-wise activation or math kind and the record fields it takes as parameters. */
-static ai_layer_forward_func activ_kernel(const Activ_sw_info *info, float params[2], uint32_t *param_count)
+static ai_layer_forward_func activ_kernel(const Activ_sw_info* info, float params[2], uint32_t* param_count)
 {
     *param_count = 0;
     switch (info->general.type) {
@@ -195,9 +195,9 @@ static ai_layer_forward_func activ_kernel(const Activ_sw_info *info, float param
     }
 }
 
-void ll_sw_forward_activ(void *sw_info_struct)
+void ll_sw_forward_activ(void* sw_info_struct)
 {
-    const Activ_sw_info *info = sw_info_struct;
+    const Activ_sw_info* info = sw_info_struct;
     float param_values[2];
     uint32_t param_count;
     const ai_layer_forward_func kernel = activ_kernel(info, param_values, &param_count);
@@ -206,7 +206,7 @@ void ll_sw_forward_activ(void *sw_info_struct)
     }
     swk_tensor slope;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     if (info->general.type == LL_SW_PRELU) {
         swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&slope, &info->operand, FLOAT_FORMAT));
     }
@@ -237,7 +237,7 @@ static const struct {
     {LL_SW_MOD, ai_floor_mod, ai_floor_mod_buffer},
 };
 
-static bool arith_operation(NodeType kind, ai_func_binary *operation, ai_func_buffer *buffer_operation)
+static bool arith_operation(NodeType kind, ai_func_binary* operation, ai_func_buffer* buffer_operation)
 {
     for (size_t i = 0; i < sizeof arith_operations / sizeof arith_operations[0]; ++i) {
         if (arith_operations[i].kind == kind) {
@@ -249,9 +249,9 @@ static bool arith_operation(NodeType kind, ai_func_binary *operation, ai_func_bu
     return false;
 }
 
-void ll_sw_forward_arith(void *sw_info_struct)
+void ll_sw_forward_arith(void* sw_info_struct)
 {
-    const Arith_sw_info *info = sw_info_struct;
+    const Arith_sw_info* info = sw_info_struct;
     ai_func_binary operation;
     ai_func_buffer buffer_operation;
     if (!arith_operation(info->general.type, &operation, &buffer_operation)) {
@@ -259,7 +259,7 @@ void ll_sw_forward_arith(void *sw_info_struct)
     }
     swk_tensor operand, operand1, operand2;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
     /* Only an n-ary sum of three or four inputs takes the extra operands; any other count is binary. */
     const bool nary =
@@ -293,7 +293,7 @@ static ai_layer_forward_func pool_kernel(NodeType kind)
 
 /* Window pooling, and global pooling (the whole input as window, stride 1, no pads), run the same kernels,
  * the record's kind picking one. */
-static void pool(const General *general, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
+static void pool(const General* general, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
                  bool count_include_pad)
 {
     const ai_layer_forward_func kernel = pool_kernel(general->type);
@@ -301,7 +301,7 @@ static void pool(const General *general, ai_shape_2d size, ai_shape_2d stride, c
         return;
     }
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, general);
+    ai_tensor_chain* tensors = io_chain_init(&io, general);
     ai_shape_dimension pad_storage[SWK_DIMS];
     ai_layer_pool layer = {
         .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
@@ -313,27 +313,27 @@ static void pool(const General *general, ai_shape_2d size, ai_shape_2d stride, c
     kernel(&layer.base);
 }
 
-void ll_sw_forward_pool(void *sw_info_struct)
+void ll_sw_forward_pool(void* sw_info_struct)
 {
-    const Pool_sw_info *info = sw_info_struct;
+    const Pool_sw_info* info = sw_info_struct;
     pool(&info->general, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
          swk_pair_wh(info->strides[0], info->strides[1]), info->pads,
          info->general.type == LL_SW_AVGPOOL ? info->count_include_pad : false);
 }
 
-void ll_sw_forward_global_pool(void *sw_info_struct)
+void ll_sw_forward_global_pool(void* sw_info_struct)
 {
-    const Global_pool_sw_info *info = sw_info_struct;
+    const Global_pool_sw_info* info = sw_info_struct;
     static const int32_t no_pads[4] = {0, 0, 0, 0};
     pool(&info->general,
          swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
          swk_pair_wh(1, 1), no_pads, false);
 }
 
-static void argminmax(const General *general, int axis, int select_last_index, ai_layer_forward_func kernel)
+static void argminmax(const General* general, int axis, int select_last_index, ai_layer_forward_func kernel)
 {
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, general);
+    ai_tensor_chain* tensors = io_chain_init(&io, general);
     ai_layer_argminmax layer = {
         .base = swk_layer_base(AI_LAYER_ARGMINMAX_TYPE, 1, kernel, tensors),
         .axis = (int16_t)swk_axis_map(axis),
@@ -342,24 +342,24 @@ static void argminmax(const General *general, int axis, int select_last_index, a
     kernel(&layer.base);
 }
 
-void ll_sw_forward_argmax(void *sw_info_struct)
+void ll_sw_forward_argmax(void* sw_info_struct)
 {
-    const Argmax_sw_info *info = sw_info_struct;
+    const Argmax_sw_info* info = sw_info_struct;
     argminmax(&info->general, info->axis, info->select_last_index, forward_argmax);
 }
 
-void ll_sw_forward_argmin(void *sw_info_struct)
+void ll_sw_forward_argmin(void* sw_info_struct)
 {
-    const Argmin_sw_info *info = sw_info_struct;
+    const Argmin_sw_info* info = sw_info_struct;
     argminmax(&info->general, info->axis, info->select_last_index, forward_argmin);
 }
 
-void ll_sw_forward_gather(void *sw_info_struct)
+void ll_sw_forward_gather(void* sw_info_struct)
 {
-    const Gather_sw_info *info = sw_info_struct;
+    const Gather_sw_info* info = sw_info_struct;
     swk_tensor indices;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&indices, &info->operand, FLOAT_FORMAT));
     ai_layer_gather layer = {
         .base = swk_layer_base(AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors),
@@ -371,7 +371,7 @@ void ll_sw_forward_gather(void *sw_info_struct)
 
 /* Operation and starting value of a reduction kind. The maximum starts from the lowest finite float and
  * the product multiplies from 1, so that negative inputs and products come out right. */
-static bool reduce_operation(NodeType kind, ai_func_binary *operation, float *neutral)
+static bool reduce_operation(NodeType kind, ai_func_binary* operation, float* neutral)
 {
     switch (kind) {
     case LL_SW_REDUCESUM:
@@ -399,12 +399,12 @@ static bool reduce_operation(NodeType kind, ai_func_binary *operation, float *ne
     }
 }
 
-void ll_sw_forward_reduce(void *sw_info_struct)
+void ll_sw_forward_reduce(void* sw_info_struct)
 {
-    const Reduce_sw_info *info = sw_info_struct;
+    const Reduce_sw_info* info = sw_info_struct;
     io_chain io;
     if (info->general.type == LL_SW_REDUCELOGSUMEXP) {
-        ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+        ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
         ai_layer_reduce_log_sum_exp layer = {
             .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce_log_sum_exp, tensors),
             .axis = swk_axis_map(info->axis),
@@ -417,7 +417,7 @@ void ll_sw_forward_reduce(void *sw_info_struct)
     if (!reduce_operation(info->general.type, &operation, &neutral)) {
         return;
     }
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     ai_array neutral_value = swk_param_array(FLOAT_FORMAT, 1, &neutral);
     ai_layer_reduce layer = {
         .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors),
@@ -429,7 +429,7 @@ void ll_sw_forward_reduce(void *sw_info_struct)
 
 /* The element count b * c * w * h of a tensor; asserts that it and its size in floats fit a size_t, which
  * has 32 bits on the device. */
-static size_t float_element_count(const Tensor_dim_info *dim)
+static size_t float_element_count(const Tensor_dim_info* dim)
 {
     const uint32_t factors[] = {dim->tensor_b, dim->tensor_c, dim->tensor_w, dim->tensor_h};
     size_t count = 1;
@@ -444,26 +444,26 @@ static size_t float_element_count(const Tensor_dim_info *dim)
 }
 
 /* Tensors are byte addresses with no alignment promise; a misaligned float load faults on the device. */
-static float load_float(const uint8_t *base, size_t index)
+static float load_float(const uint8_t* base, size_t index)
 {
     float value;
     memcpy(&value, base + index * sizeof value, sizeof value);
     return value;
 }
 
-static void store_float(uint8_t *base, size_t index, float value)
+static void store_float(uint8_t* base, size_t index, float value)
 {
     memcpy(base + index * sizeof value, &value, sizeof value);
 }
 
 /* Inline: the data is channel-innermost, so element i belongs to channel i mod c. */
-void ll_sw_forward_bn(void *sw_info_struct)
+void ll_sw_forward_bn(void* sw_info_struct)
 {
-    const Bn_sw_info *info = sw_info_struct;
+    const Bn_sw_info* info = sw_info_struct;
     const size_t channels = info->general.input.dim.tensor_c;
     const size_t count = float_element_count(&info->general.input.dim);
-    const uint8_t *x = info->general.input.mem.start_offset;
-    uint8_t *y = info->general.output.mem.start_offset;
+    const uint8_t* x = info->general.input.mem.start_offset;
+    uint8_t* y = info->general.output.mem.start_offset;
     for (size_t i = 0; i < count; ++i) {
         const size_t j = i % channels;
         const float var = load_float(info->var.mem.start_offset, j);
@@ -475,12 +475,12 @@ void ll_sw_forward_bn(void *sw_info_struct)
     }
 }
 
-void ll_sw_forward_instance_normalization(void *sw_info_struct)
+void ll_sw_forward_instance_normalization(void* sw_info_struct)
 {
-    const Instance_normalization_sw_info *info = sw_info_struct;
+    const Instance_normalization_sw_info* info = sw_info_struct;
     swk_tensor scale, bias;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&scale, &info->scale, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
@@ -492,11 +492,11 @@ void ll_sw_forward_instance_normalization(void *sw_info_struct)
     forward_instanceNormalization(&layer.base);
 }
 
-void ll_sw_forward_lpnormalization(void *sw_info_struct)
+void ll_sw_forward_lpnormalization(void* sw_info_struct)
 {
-    const Lpnormalization_sw_info *info = sw_info_struct;
+    const Lpnormalization_sw_info* info = sw_info_struct;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     ai_layer_norm layer = {
         .base = swk_layer_base(AI_LAYER_NORM_TYPE, 1, forward_norm, tensors),
         .axis = (int8_t)swk_axis_map(info->axis),
@@ -507,19 +507,19 @@ void ll_sw_forward_lpnormalization(void *sw_info_struct)
     forward_norm(&layer.base);
 }
 
-void ll_sw_forward_sign(void *sw_info_struct)
+void ll_sw_forward_sign(void* sw_info_struct)
 {
-    const Sign_sw_info *info = sw_info_struct;
+    const Sign_sw_info* info = sw_info_struct;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_run_nl(forward_sign, tensors, 1, NULL);
 }
 
-void ll_sw_forward_lrn(void *sw_info_struct)
+void ll_sw_forward_lrn(void* sw_info_struct)
 {
-    const Lrn_sw_info *info = sw_info_struct;
+    const Lrn_sw_info* info = sw_info_struct;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     ai_layer_lrn layer = {
         .base = swk_layer_base(AI_LAYER_LRN_TYPE, 2, forward_lrn, tensors),
         .local_size = info->size,
@@ -530,11 +530,11 @@ void ll_sw_forward_lrn(void *sw_info_struct)
     forward_lrn(&layer.base);
 }
 
-void ll_sw_forward_tile(void *sw_info_struct)
+void ll_sw_forward_tile(void* sw_info_struct)
 {
-    const Tile_sw_info *info = sw_info_struct;
+    const Tile_sw_info* info = sw_info_struct;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     /* The library reads the record's repeats in its own dimension order, then one for a fifth dimension. */
     int16_t repeat_values[5] = {info->repeats[2], info->repeats[3], info->repeats[1], info->repeats[0], 1};
     ai_array repeats = swk_param_array(AI_ARRAY_FORMAT_S16, 5, repeat_values);
@@ -545,12 +545,12 @@ void ll_sw_forward_tile(void *sw_info_struct)
     forward_tile(&layer.base);
 }
 
-void ll_sw_forward_concat(void *sw_info_struct)
+void ll_sw_forward_concat(void* sw_info_struct)
 {
-    const Concat_sw_info *info = sw_info_struct;
+    const Concat_sw_info* info = sw_info_struct;
     swk_tensor operand, operand1, operand2;
     io_chain io;
-    ai_tensor_chain *tensors = io_chain_init(&io, &info->general);
+    ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   info->num_of_inputs >= 3 ? swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT)

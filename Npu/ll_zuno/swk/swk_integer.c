@@ -7,23 +7,23 @@
 #include <string.h>
 
 /* 8-bit data by the tensor's own signedness. */
-static ai_array_format plain_format(const Tensor_info *t)
+static ai_array_format plain_format(const Tensor_info* t)
 {
     return t->format.is_signed ? AI_ARRAY_FORMAT_S8 : AI_ARRAY_FORMAT_U8;
 }
 
 /* The layer's input and output arrays are marked as such for the library. */
-static ai_array_format io_format(const Tensor_info *t)
+static ai_array_format io_format(const Tensor_info* t)
 {
     return plain_format(t) | AI_FMT_FLAG_IS_IO;
 }
 
 /* A quantized tensor: data by the common rule, quantization info pointing at the caller's scale and zero
  * point. */
-static ai_tensor *quantized(swk_tensor *t, swk_quant *q, const Tensor_info *desc, ai_array_format format,
-                            const Tensor_info *scale, const Tensor_info *zeropoint, bool zeropoint_signed)
+static ai_tensor* quantized(swk_tensor* t, swk_quant* q, const Tensor_info* desc, ai_array_format format,
+                            const Tensor_info* scale, const Tensor_info* zeropoint, bool zeropoint_signed)
 {
-    ai_tensor *tensor = swk_tensor_init(t, desc, format);
+    ai_tensor* tensor = swk_tensor_init(t, desc, format);
     swk_tensor_quantize(t, q, scale, zeropoint, zeropoint_signed);
     return tensor;
 }
@@ -36,12 +36,12 @@ typedef struct {
 } quantized_io_chain;
 
 /* The caller says which descriptors decide the zero-point signedness. */
-static ai_tensor_chain *quantized_io_chain_init(quantized_io_chain *c, const General *general,
-                                                const Tensor_info *is, const Tensor_info *izp,
-                                                bool input_zp_signed, const Tensor_info *os,
-                                                const Tensor_info *ozp, bool output_zp_signed)
+static ai_tensor_chain* quantized_io_chain_init(quantized_io_chain* c, const General* general,
+                                                const Tensor_info* is, const Tensor_info* izp,
+                                                bool input_zp_signed, const Tensor_info* os,
+                                                const Tensor_info* ozp, bool output_zp_signed)
 {
-    ai_tensor_chain *tensors = swk_chain_init(&c->chain);
+    ai_tensor_chain* tensors = swk_chain_init(&c->chain);
     swk_chain_add(&c->chain, SWK_LIST_INPUTS,
                   quantized(&c->io[0], &c->io_quant[0], &general->input, io_format(&general->input), is, izp,
                             input_zp_signed));
@@ -60,22 +60,22 @@ static ai_tensor_chain *quantized_io_chain_init(quantized_io_chain *c, const Gen
 
 /* The fields the two dense records share. */
 typedef struct {
-    const General *general;
+    const General* general;
     const Tensor_info *weights, *scratch, *bias, *ws, *wzp, *is, *izp, *os, *ozp;
 } dense_parts;
 
-static void dense_integer(const dense_parts *p)
+static void dense_integer(const dense_parts* p)
 {
     swk_tensor weights, bias, scratch;
     swk_quant weights_quant;
     quantized_io_chain io;
-    ai_tensor_chain *tensors = quantized_io_chain_init(
+    ai_tensor_chain* tensors = quantized_io_chain_init(
         &io, p->general, p->is, p->izp, p->izp->format.is_signed, p->os, p->ozp, p->ozp->format.is_signed);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   quantized(&weights, &weights_quant, p->weights, plain_format(p->weights), p->ws, p->wzp,
                             p->wzp->format.is_signed));
     /* The dense kernel takes the bias with its channel count in C and the record's width in W. */
-    ai_tensor *bias_tensor = swk_tensor_init(&bias, p->bias, AI_ARRAY_FORMAT_S32);
+    ai_tensor* bias_tensor = swk_tensor_init(&bias, p->bias, AI_ARRAY_FORMAT_S32);
     bias.shape[1] = p->bias->dim.tensor_w;
     bias.shape[2] = p->bias->dim.tensor_c;
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, bias_tensor);
@@ -86,9 +86,9 @@ static void dense_integer(const dense_parts *p)
     forward_dense_integer(&layer.base);
 }
 
-void ll_sw_forward_qlinearmatmul(void *sw_info_struct)
+void ll_sw_forward_qlinearmatmul(void* sw_info_struct)
 {
-    const Qlinearmatmul_sw_info *info = sw_info_struct;
+    const Qlinearmatmul_sw_info* info = sw_info_struct;
     /* A matrix product has no bias: the shared dense kernel must add zeros. */
     if (info->bias.mem.start_offset != NULL) {
         memset(info->bias.mem.start_offset, 0, (size_t)info->bias.dim.num_elem * sizeof(int32_t));
@@ -98,22 +98,22 @@ void ll_sw_forward_qlinearmatmul(void *sw_info_struct)
     dense_integer(&parts);
 }
 
-void ll_sw_forward_gemm_integer(void *sw_info_struct)
+void ll_sw_forward_gemm_integer(void* sw_info_struct)
 {
-    const Gemm_integer_sw_info *info = sw_info_struct;
+    const Gemm_integer_sw_info* info = sw_info_struct;
     const dense_parts parts = {&info->general, &info->weights, &info->scratch, &info->bias, &info->ws,
                                &info->wzp,     &info->is,      &info->izp,     &info->os,   &info->ozp};
     dense_integer(&parts);
 }
 
-void ll_sw_forward_quantizelinear(void *sw_info_struct)
+void ll_sw_forward_quantizelinear(void* sw_info_struct)
 {
-    const Quantizelinear_sw_info *info = sw_info_struct;
-    const General *general = &info->general;
+    const Quantizelinear_sw_info* info = sw_info_struct;
+    const General* general = &info->general;
     swk_tensor in, out;
     swk_quant out_quant;
     swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
+    ai_tensor_chain* tensors = swk_chain_init(&chain);
     swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&in, &general->input, AI_ARRAY_FORMAT_FLOAT));
     swk_chain_add(&chain, SWK_LIST_OUTPUTS,
                   quantized(&out, &out_quant, &general->output, io_format(&general->output), &info->os,
@@ -121,14 +121,14 @@ void ll_sw_forward_quantizelinear(void *sw_info_struct)
     swk_run_nl(node_convert, tensors, 1, NULL);
 }
 
-void ll_sw_forward_dequantizelinear(void *sw_info_struct)
+void ll_sw_forward_dequantizelinear(void* sw_info_struct)
 {
-    const Dequantizelinear_sw_info *info = sw_info_struct;
-    const General *general = &info->general;
+    const Dequantizelinear_sw_info* info = sw_info_struct;
+    const General* general = &info->general;
     swk_tensor in, out;
     swk_quant in_quant;
     swk_chain chain;
-    ai_tensor_chain *tensors = swk_chain_init(&chain);
+    ai_tensor_chain* tensors = swk_chain_init(&chain);
     swk_chain_add(&chain, SWK_LIST_INPUTS,
                   quantized(&in, &in_quant, &general->input, io_format(&general->input), &info->is,
                             &info->izp, info->is.format.is_signed));
@@ -136,11 +136,11 @@ void ll_sw_forward_dequantizelinear(void *sw_info_struct)
     swk_run_nl(node_convert, tensors, 1, NULL);
 }
 
-void ll_sw_forward_requantizelinear(void *sw_info_struct)
+void ll_sw_forward_requantizelinear(void* sw_info_struct)
 {
-    const Requantizelinear_sw_info *info = sw_info_struct;
+    const Requantizelinear_sw_info* info = sw_info_struct;
     quantized_io_chain io;
-    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
+    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
     swk_run_nl(node_convert_integer, tensors, 1, NULL);
 }
 
@@ -164,9 +164,9 @@ static ai_layer_forward_func conv_kernel(conv_fwd_case fwd_func)
     }
 }
 
-void ll_sw_forward_conv_integer(void *sw_info_struct)
+void ll_sw_forward_conv_integer(void* sw_info_struct)
 {
-    const Conv_integer_sw_info *info = sw_info_struct;
+    const Conv_integer_sw_info* info = sw_info_struct;
     const ai_layer_forward_func kernel = conv_kernel(info->fwd_func);
     if (kernel == NULL) {
         return;
@@ -174,7 +174,7 @@ void ll_sw_forward_conv_integer(void *sw_info_struct)
     swk_tensor weights, bias, scratch;
     swk_quant weights_quant;
     quantized_io_chain io;
-    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
+    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   swk_tensor_init_conv_weights(&weights, &info->weights, plain_format(&info->weights)));
     swk_tensor_quantize(&weights, &weights_quant, &info->ws, &info->wzp, info->wzp.format.is_signed);
@@ -201,8 +201,8 @@ static const struct {
     {LL_SW_ARITHDIV, ai_div, ai_div_buffer_INT8, ai_div_buffer_UINT8},
 };
 
-static bool eltwise_operation(NodeType kind, bool is_signed, ai_func_binary *operation,
-                              ai_func_buffer_integer *buffer_operation)
+static bool eltwise_operation(NodeType kind, bool is_signed, ai_func_binary* operation,
+                              ai_func_buffer_integer* buffer_operation)
 {
     for (size_t i = 0; i < sizeof eltwise_operations / sizeof eltwise_operations[0]; ++i) {
         if (eltwise_operations[i].kind == kind) {
@@ -215,9 +215,9 @@ static bool eltwise_operation(NodeType kind, bool is_signed, ai_func_binary *ope
     return false;
 }
 
-void ll_sw_forward_eltwise_integer(void *sw_info_struct)
+void ll_sw_forward_eltwise_integer(void* sw_info_struct)
 {
-    const Eltwise_integer_sw_info *info = sw_info_struct;
+    const Eltwise_integer_sw_info* info = sw_info_struct;
     ai_func_binary operation;
     ai_func_buffer_integer buffer_operation;
     if (!eltwise_operation(info->general.type, info->general.input.format.is_signed, &operation,
@@ -227,7 +227,7 @@ void ll_sw_forward_eltwise_integer(void *sw_info_struct)
     swk_tensor operand;
     swk_quant operand_quant;
     quantized_io_chain io;
-    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
+    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   quantized(&operand, &operand_quant, &info->operand, io_format(&info->operand),
                             &info->operand_s, &info->operand_zp, info->operand_s.format.is_signed));
@@ -254,11 +254,11 @@ static ai_layer_forward_func pool_kernel(NodeType kind)
 /* Window pooling, and global pooling (the whole input as window, stride 1, no pads), over quantized input
  * and output, each flagged by its scale descriptor; the record's kind picks the kernel. */
 typedef struct {
-    const General *general;
+    const General* general;
     const Tensor_info *is, *izp, *os, *ozp;
 } pool_parts;
 
-static void pool(const pool_parts *p, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
+static void pool(const pool_parts* p, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
                  bool count_include_pad)
 {
     const ai_layer_forward_func kernel = pool_kernel(p->general->type);
@@ -266,7 +266,7 @@ static void pool(const pool_parts *p, ai_shape_2d size, ai_shape_2d stride, cons
         return;
     }
     quantized_io_chain io;
-    ai_tensor_chain *tensors = quantized_io_chain_init(
+    ai_tensor_chain* tensors = quantized_io_chain_init(
         &io, p->general, p->is, p->izp, p->is->format.is_signed, p->os, p->ozp, p->os->format.is_signed);
     ai_shape_dimension pad_storage[SWK_DIMS];
     ai_layer_pool layer = {
@@ -279,9 +279,9 @@ static void pool(const pool_parts *p, ai_shape_2d size, ai_shape_2d stride, cons
     kernel(&layer.base);
 }
 
-void ll_sw_forward_pool_integer(void *sw_info_struct)
+void ll_sw_forward_pool_integer(void* sw_info_struct)
 {
-    const Pool_integer_sw_info *info = sw_info_struct;
+    const Pool_integer_sw_info* info = sw_info_struct;
     const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
     const bool average = info->general.type == LL_SW_AVGPOOL;
     /* The integer average-pooling kernel reads its pads in the reverse order. */
@@ -291,9 +291,9 @@ void ll_sw_forward_pool_integer(void *sw_info_struct)
          average ? info->count_include_pad : false);
 }
 
-void ll_sw_forward_global_pool_integer(void *sw_info_struct)
+void ll_sw_forward_global_pool_integer(void* sw_info_struct)
 {
-    const Global_pool_integer_sw_info *info = sw_info_struct;
+    const Global_pool_integer_sw_info* info = sw_info_struct;
     const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
     static const int32_t no_pads[4] = {0, 0, 0, 0};
     pool(&parts,
@@ -301,12 +301,12 @@ void ll_sw_forward_global_pool_integer(void *sw_info_struct)
          swk_pair_wh(1, 1), no_pads, false);
 }
 
-void ll_sw_forward_softmax_integer(void *sw_info_struct)
+void ll_sw_forward_softmax_integer(void* sw_info_struct)
 {
-    const Softmax_integer_sw_info *info = sw_info_struct;
+    const Softmax_integer_sw_info* info = sw_info_struct;
     swk_tensor scratch;
     quantized_io_chain io;
-    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
+    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH,
                   swk_tensor_init(&scratch, &info->scratch, AI_ARRAY_FORMAT_S32));
     int32_t param_values[3] = {info->quantized_multiplier, info->left_shift, info->diff_min};
@@ -319,9 +319,9 @@ void ll_sw_forward_softmax_integer(void *sw_info_struct)
     forward_sm_integer(&layer.base);
 }
 
-void ll_sw_forward_activ_integer(void *sw_info_struct)
+void ll_sw_forward_activ_integer(void* sw_info_struct)
 {
-    const Activ_integer_sw_info *info = sw_info_struct;
+    const Activ_integer_sw_info* info = sw_info_struct;
     const NodeType kind = info->general.type;
     if (kind != LL_SW_RELU && kind != LL_SW_PRELU && kind != LL_SW_CLIP) {
         return;
@@ -329,7 +329,7 @@ void ll_sw_forward_activ_integer(void *sw_info_struct)
     swk_tensor slope;
     swk_quant slope_quant;
     quantized_io_chain io;
-    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
+    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
     if (kind == LL_SW_CLIP) {
         float bounds[2] = {info->min, info->max};
         ai_array params = swk_param_array(AI_ARRAY_FORMAT_FLOAT, 2, bounds);
@@ -354,9 +354,9 @@ void ll_sw_forward_activ_integer(void *sw_info_struct)
     swk_run_nl(kernel, tensors, 1, &params);
 }
 
-void ll_sw_forward_resize_integer(void *sw_info_struct)
+void ll_sw_forward_resize_integer(void* sw_info_struct)
 {
-    const Resize_integer_sw_info *info = sw_info_struct;
+    const Resize_integer_sw_info* info = sw_info_struct;
     ai_layer_forward_func kernel;
     switch (info->mode) {
     case RESIZE_ZEROS:
@@ -372,7 +372,7 @@ void ll_sw_forward_resize_integer(void *sw_info_struct)
         return;
     }
     quantized_io_chain io;
-    ai_tensor_chain *tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
+    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, zp);
     const swk_resize_settings settings = SWK_RESIZE_SETTINGS(info);
     swk_run_resize(kernel, tensors, &settings, &info->general);
 }

@@ -4,7 +4,7 @@
 #include <assert.h>
 #include <string.h>
 
-static void array_init(ai_array *array, const Tensor_info *desc, ai_array_format format)
+static void array_init(ai_array* array, const Tensor_info* desc, ai_array_format format)
 {
     array->format = format;
     array->size = desc->dim.num_elem;
@@ -12,7 +12,7 @@ static void array_init(ai_array *array, const Tensor_info *desc, ai_array_format
     array->data_start = desc->mem.start_offset;
 }
 
-static ai_tensor *tensor_finish(swk_tensor *t)
+static ai_tensor* tensor_finish(swk_tensor* t)
 {
     t->tensor.klass = NULL;
     t->tensor.info.id = 0;
@@ -36,7 +36,7 @@ static void set4(uint32_t out[SWK_DIMS], uint32_t b, uint32_t c, uint32_t w, uin
     out[3] = h;
 }
 
-ai_tensor *swk_tensor_init(swk_tensor *t, const Tensor_info *desc, ai_array_format format)
+ai_tensor* swk_tensor_init(swk_tensor* t, const Tensor_info* desc, ai_array_format format)
 {
     array_init(&t->array, desc, format);
     set4(t->shape, desc->dim.tensor_b, desc->dim.tensor_c, desc->dim.tensor_w, desc->dim.tensor_h);
@@ -44,7 +44,7 @@ ai_tensor *swk_tensor_init(swk_tensor *t, const Tensor_info *desc, ai_array_form
     return tensor_finish(t);
 }
 
-ai_tensor *swk_tensor_init_conv_weights(swk_tensor *t, const Tensor_info *desc, ai_array_format format)
+ai_tensor* swk_tensor_init_conv_weights(swk_tensor* t, const Tensor_info* desc, ai_array_format format)
 {
     array_init(&t->array, desc, format);
     set4(t->shape, desc->dim.tensor_c, desc->dim.tensor_w, desc->dim.tensor_h, desc->dim.tensor_b);
@@ -52,10 +52,10 @@ ai_tensor *swk_tensor_init_conv_weights(swk_tensor *t, const Tensor_info *desc, 
     return tensor_finish(t);
 }
 
-void swk_tensor_quantize(swk_tensor *t, swk_quant *q, const Tensor_info *scale, const Tensor_info *zeropoint,
+void swk_tensor_quantize(swk_tensor* t, swk_quant* q, const Tensor_info* scale, const Tensor_info* zeropoint,
                          bool zeropoint_signed)
 {
-    q->info.scale = (const float *)(const void *)scale->mem.start_offset;
+    q->info.scale = (const float*)(const void*)scale->mem.start_offset;
     q->info.zeropoint = zeropoint->mem.start_offset;
     q->list.flags =
         (uint16_t)(AI_BUFFER_META_FLAG_SCALE_FLOAT |
@@ -65,7 +65,7 @@ void swk_tensor_quantize(swk_tensor *t, swk_quant *q, const Tensor_info *scale, 
     t->tensor.klass = &q->list;
 }
 
-ai_tensor_chain *swk_chain_init(swk_chain *c)
+ai_tensor_chain* swk_chain_init(swk_chain* c)
 {
     memset(c->slots, 0, sizeof c->slots);
     for (unsigned i = 0; i < AI_TENSOR_CHAIN_SIZE; ++i) {
@@ -79,10 +79,10 @@ ai_tensor_chain *swk_chain_init(swk_chain *c)
     return &c->chain;
 }
 
-void swk_chain_add(swk_chain *c, unsigned list, ai_tensor *tensor)
+void swk_chain_add(swk_chain* c, unsigned list, ai_tensor* tensor)
 {
     assert(list < AI_TENSOR_CHAIN_SIZE);
-    ai_tensor_list *l = &c->lists[list];
+    ai_tensor_list* l = &c->lists[list];
     /* One slot more would land beyond the chain, on the adapter's stack. */
     assert(l->size < SWK_LIST_SLOTS);
     c->slots[list][l->size] = tensor;
@@ -90,7 +90,7 @@ void swk_chain_add(swk_chain *c, unsigned list, ai_tensor *tensor)
 }
 
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,
-                        ai_tensor_chain *chain)
+                        ai_tensor_chain* chain)
 {
     ai_layer base = {
         .type = (uint32_t)type,
@@ -105,7 +105,7 @@ ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func f
     return base;
 }
 
-ai_array swk_param_array(ai_array_format format, uint32_t size, void *data)
+ai_array swk_param_array(ai_array_format format, uint32_t size, void* data)
 {
     ai_array array = {.format = format, .size = size, .data = data, .data_start = data};
     return array;
@@ -127,7 +127,7 @@ ai_shape_2d swk_pair_wh(int32_t h, int32_t w)
     return pair;
 }
 
-ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain *chain, int ngroup,
+ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain* chain, int ngroup,
                                  const int32_t pads[4], const int32_t strides[4], const int32_t dilations[2],
                                  ai_shape_dimension pad_storage[SWK_DIMS])
 {
@@ -167,7 +167,7 @@ static float ratio(uint32_t out, uint32_t in)
     return in == 0 ? 1.0f : (float)out / (float)in;
 }
 
-void swk_resize_scales(float pair[2], const Tensor_info *scales, const General *general)
+void swk_resize_scales(float pair[2], const Tensor_info* scales, const General* general)
 {
     if (scales->mem.start_offset != NULL && scales->dim.num_elem >= 4) {
         /* The scale tensor is a byte address; copying avoids assuming float alignment. */
@@ -178,8 +178,8 @@ void swk_resize_scales(float pair[2], const Tensor_info *scales, const General *
     pair[1] = ratio(general->output.dim.tensor_w, general->input.dim.tensor_w);
 }
 
-void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain *tensors,
-                    const swk_resize_settings *settings, const General *general)
+void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain* tensors,
+                    const swk_resize_settings* settings, const General* general)
 {
     float scale_pair[2];
     swk_resize_scales(scale_pair, settings->scales, general);
@@ -195,7 +195,7 @@ void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain *tensors,
         kernel(&layer.base);
         return;
     }
-    const Tensor_info *roi_desc = settings->roi;
+    const Tensor_info* roi_desc = settings->roi;
     ai_array roi = swk_param_array(AI_ARRAY_FORMAT_FLOAT, roi_desc->dim.num_elem, roi_desc->mem.start_offset);
     ai_layer_resize layer = {
         .base = swk_layer_base(AI_LAYER_RESIZE_TYPE, 1, kernel, tensors),
@@ -211,7 +211,7 @@ void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain *tensors,
     kernel(&layer.base);
 }
 
-void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain *tensors, uint32_t id, ai_array *params)
+void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain* tensors, uint32_t id, ai_array* params)
 {
     ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, id, kernel, tensors), .nl_params = params};
     kernel(&layer.base);

@@ -31,34 +31,34 @@ enum { SWK_LIST_INPUTS = 0, SWK_LIST_OUTPUTS = 1, SWK_LIST_PARAMS = 2, SWK_LIST_
 
 /* The four-list chain. A list without entries has size 0 and points to its first slot, which stays null. */
 typedef struct {
-    ai_tensor *slots[AI_TENSOR_CHAIN_SIZE][SWK_LIST_SLOTS];
+    ai_tensor* slots[AI_TENSOR_CHAIN_SIZE][SWK_LIST_SLOTS];
     ai_tensor_list lists[AI_TENSOR_CHAIN_SIZE];
     ai_tensor_chain chain;
 } swk_chain;
 
 /* Builds a tensor in the library's B, C, W, H order for shape and stride. */
-ai_tensor *swk_tensor_init(swk_tensor *t, const Tensor_info *desc, ai_array_format format);
+ai_tensor* swk_tensor_init(swk_tensor* t, const Tensor_info* desc, ai_array_format format);
 
 /* Builds convolution weights: the shape is permuted to (B c, C w, W h, H b) and the stride is (b, b, w, h).
  */
-ai_tensor *swk_tensor_init_conv_weights(swk_tensor *t, const Tensor_info *desc, ai_array_format format);
+ai_tensor* swk_tensor_init_conv_weights(swk_tensor* t, const Tensor_info* desc, ai_array_format format);
 
 /* Attaches quantization info: scale and zero point by address, flags by the deciding signedness. */
-void swk_tensor_quantize(swk_tensor *t, swk_quant *q, const Tensor_info *scale, const Tensor_info *zeropoint,
+void swk_tensor_quantize(swk_tensor* t, swk_quant* q, const Tensor_info* scale, const Tensor_info* zeropoint,
                          bool zeropoint_signed);
 
 /* Sets up the chain with four empty lists. */
-ai_tensor_chain *swk_chain_init(swk_chain *c);
+ai_tensor_chain* swk_chain_init(swk_chain* c);
 
 /* Appends one slot (a tensor, or null) to a list; asserts that the list has a free slot. */
-void swk_chain_add(swk_chain *c, unsigned list, ai_tensor *tensor);
+void swk_chain_add(swk_chain* c, unsigned list, ai_tensor* tensor);
 
 /* Common part of a layer record: no klass, no network, no next layer, flags 0. */
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,
-                        ai_tensor_chain *chain);
+                        ai_tensor_chain* chain);
 
 /* A parameter array over the adapter's own storage. */
-ai_array swk_param_array(ai_array_format format, uint32_t size, void *data);
+ai_array swk_param_array(ai_array_format format, uint32_t size, void* data);
 
 /* A four-element pad shape over the adapter's own storage, filled in the order given. */
 ai_shape swk_pad_shape(ai_shape_dimension storage[SWK_DIMS], int32_t p0, int32_t p1, int32_t p2, int32_t p3);
@@ -67,7 +67,7 @@ ai_shape swk_pad_shape(ai_shape_dimension storage[SWK_DIMS], int32_t p0, int32_t
 ai_shape_2d swk_pair_wh(int32_t h, int32_t w);
 
 /* The convolution record both kernel sets build: no fused activation, channel-last data. */
-ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain *chain, int ngroup,
+ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain* chain, int ngroup,
                                  const int32_t pads[4], const int32_t strides[4], const int32_t dilations[2],
                                  ai_shape_dimension pad_storage[SWK_DIMS]);
 
@@ -77,12 +77,12 @@ int32_t swk_axis_map(int axis);
 
 /* Copies the (H, W) scale pair of a resize layer: scales[2] and scales[3] of the record's scale tensor, or
  * the output-to-input ratio of the height and width when the layer was given sizes instead of scales. */
-void swk_resize_scales(float pair[2], const Tensor_info *scales, const General *general);
+void swk_resize_scales(float pair[2], const Tensor_info* scales, const General* general);
 
 /* The settings a resize record carries besides its tensors; float and integer records hold the same ones. */
 typedef struct {
-    const Tensor_info *scales;
-    const Tensor_info *roi; /* a null start_offset means no region of interest */
+    const Tensor_info* scales;
+    const Tensor_info* roi; /* a null start_offset means no region of interest */
     float cubic_coeff_a;
     bool exclude_outside;
     float extrapol_val;
@@ -102,11 +102,11 @@ typedef struct {
 
 /* Runs `kernel` on an upsample record (zero-insertion mode) or a resize record (every other mode) built
  * from the settings, with float scales and region of interest. */
-void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain *tensors,
-                    const swk_resize_settings *settings, const General *general);
+void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain* tensors,
+                    const swk_resize_settings* settings, const General* general);
 
 /* Runs `kernel` on an element-wise layer record (no parameters when `params` is null). */
-void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain *tensors, uint32_t id, ai_array *params);
+void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain* tensors, uint32_t id, ai_array* params);
 
 #ifdef __cplusplus
 }

@@ -8,7 +8,7 @@ const mpool_reloc_info_t mpool_reloc_info[] = {
     {NULL, NULL, 0u, 0, 0},
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     (void)argv;
     /* Referenced, never called: linking is what is checked. */

@@ -8,8 +8,8 @@
 /* The shared writer takes each name and text with its length. */
 enum { EC_TEST_MAX_ENTRIES = 16 };
 
-size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *words, uint32_t num_words,
-                           const EcTestReloc *relocs, uint32_t num_relocs, const EcTestDebug *debug,
+size_t ec_test_build_image(uint64_t* image, size_t capacity, const ECInstr* words, uint32_t num_words,
+                           const EcTestReloc* relocs, uint32_t num_relocs, const EcTestDebug* debug,
                            uint32_t num_debug)
 {
     ECRelocSource reloc_sources[EC_TEST_MAX_ENTRIES];
@@ -34,7 +34,7 @@ size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *word
         return 0;
     }
 
-    uint8_t *bytes = (uint8_t *)image;
+    uint8_t* bytes = (uint8_t*)image;
     memset(image, 0, capacity * sizeof(uint64_t));
     ec_write_header(bytes, &header);
     ec_write_reloc_section(bytes + EC_FILE_HEADER_SIZE, reloc_sources, num_relocs);
@@ -46,12 +46,12 @@ size_t ec_test_build_image(uint64_t *image, size_t capacity, const ECInstr *word
     return size;
 }
 
-uint32_t ec_test_get_field(const uint64_t *image, size_t pos)
+uint32_t ec_test_get_field(const uint64_t* image, size_t pos)
 {
-    return ec_read_field((const uint8_t *)image, pos);
+    return ec_read_field((const uint8_t*)image, pos);
 }
 
-void ec_test_set_field(uint64_t *image, size_t pos, uint32_t value)
+void ec_test_set_field(uint64_t* image, size_t pos, uint32_t value)
 {
-    ec_store_field((uint8_t *)image, pos, value);
+    ec_store_field((uint8_t*)image, pos, value);
 }

@@ -9,7 +9,7 @@
 /* Pools the blob relocates against; a pointer lets a test move the activations between inferences. */
 static uint8_t tiny_weights_pool[64];
 static uint8_t tiny_activations[2][64];
-static uint8_t *tiny_act_pool = tiny_activations[0];
+static uint8_t* tiny_act_pool = tiny_activations[0];
 
 #include "tiny_ecblobs.h"
 
@@ -20,58 +20,58 @@ static uint8_t *tiny_act_pool = tiny_activations[0];
 static const EpochBlock_ItemTypeDef tiny_epoch_blocks[1] = {{NULL, NULL, 0, 0, 0}};
 static const LL_Buffer_InfoTypeDef tiny_buffers[1];
 
-LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Input_Buffer_tiny(uint32_t num, void *buffer, uint32_t size)
+LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Input_Buffer_tiny(uint32_t num, void* buffer, uint32_t size)
 {
     (void)buffer;
     (void)size;
     return num == 0 ? LL_ZUNO_User_IO_NOERROR : LL_ZUNO_User_IO_WRONG_INDEX;
 }
 
-void *LL_ZUNO_Get_User_Input_Buffer_tiny(uint32_t num)
+void* LL_ZUNO_Get_User_Input_Buffer_tiny(uint32_t num)
 {
     return num == 0 ? tiny_act_pool : NULL;
 }
 
-LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Output_Buffer_tiny(uint32_t num, void *buffer, uint32_t size)
+LL_ZUNO_User_IO_Result_t LL_ZUNO_Set_User_Output_Buffer_tiny(uint32_t num, void* buffer, uint32_t size)
 {
     return LL_ZUNO_Set_User_Input_Buffer_tiny(num, buffer, size);
 }
 
-void *LL_ZUNO_Get_User_Output_Buffer_tiny(uint32_t num)
+void* LL_ZUNO_Get_User_Output_Buffer_tiny(uint32_t num)
 {
     return LL_ZUNO_Get_User_Input_Buffer_tiny(num);
 }
 
-const EpochBlock_ItemTypeDef *LL_ZUNO_EpochBlockItems_tiny(void)
+const EpochBlock_ItemTypeDef* LL_ZUNO_EpochBlockItems_tiny(void)
 {
     return tiny_epoch_blocks;
 }
 
-const LL_Buffer_InfoTypeDef *LL_ZUNO_Output_Buffers_Info_tiny(void)
+const LL_Buffer_InfoTypeDef* LL_ZUNO_Output_Buffers_Info_tiny(void)
 {
     return tiny_buffers;
 }
 
-const LL_Buffer_InfoTypeDef *LL_ZUNO_Input_Buffers_Info_tiny(void)
+const LL_Buffer_InfoTypeDef* LL_ZUNO_Input_Buffers_Info_tiny(void)
 {
     return tiny_buffers;
 }
 
-const LL_Buffer_InfoTypeDef *LL_ZUNO_Internal_Buffers_Info_tiny(void)
+const LL_Buffer_InfoTypeDef* LL_ZUNO_Internal_Buffers_Info_tiny(void)
 {
     return tiny_buffers;
 }
 
 LL_ZUNO_DECLARE_NAMED_NN_INSTANCE_AND_INTERFACE(tiny)
 
-static ECAddr addr_of(const uint8_t *p)
+static ECAddr addr_of(const uint8_t* p)
 {
     return (ECAddr)(uintptr_t)p;
 }
 
 static void check_cache_call(unsigned int i, CacheRecorderOp op)
 {
-    const CacheRecorderCall *call = cache_recorder_call(i);
+    const CacheRecorderCall* call = cache_recorder_call(i);
     if (!ZUNO_CHECK(call != NULL)) {
         return;
     }
@@ -99,7 +99,7 @@ ZUNO_TEST(declared_interface_lists_the_network_functions)
 
 ZUNO_TEST(blob_header_runs_through_the_run_loop)
 {
-    const ECInstr *program = (const ECInstr *)_blob0;
+    const ECInstr* program = (const ECInstr*)_blob0;
     ECAddr weights = addr_of(tiny_weights_pool);
     ECAddr act0 = addr_of(tiny_activations[0]);
     ECAddr act1 = addr_of(tiny_activations[1]);

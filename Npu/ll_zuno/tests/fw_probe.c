@@ -15,18 +15,18 @@ typedef struct {
     int8_t feat_data[1];
     int8_t kern_data[1];
     int32_t out_data[25];
-    uint8_t *user_pointers[3];
+    uint8_t* user_pointers[3];
     LL_LIB_TensorInfo_TypeDef inputs[2];
     LL_LIB_TensorInfo_TypeDef output;
 } OneByOne;
 
-static LL_LIB_TensorInfo_TypeDef tensor(void *data, uint32_t bytes, Buffer_DataType_TypeDef type,
-                                        const uint32_t *shape)
+static LL_LIB_TensorInfo_TypeDef tensor(void* data, uint32_t bytes, Buffer_DataType_TypeDef type,
+                                        const uint32_t* shape)
 {
     LL_LIB_TensorInfo_TypeDef t;
     memset(&t, 0, sizeof(t));
     t.name = "t";
-    t.addr_base.p = (uint8_t *)data;
+    t.addr_base.p = (uint8_t*)data;
     t.offset_end = bytes;
     t.offset_limit = bytes;
     t.type = type;
@@ -35,7 +35,7 @@ static LL_LIB_TensorInfo_TypeDef tensor(void *data, uint32_t bytes, Buffer_DataT
     return t;
 }
 
-static void init_one_by_one(OneByOne *c)
+static void init_one_by_one(OneByOne* c)
 {
     memset(c, 0, sizeof(*c));
     c->feat_data[0] = 3;
@@ -45,7 +45,7 @@ static void init_one_by_one(OneByOne *c)
     c->output = tensor(c->out_data, sizeof(c->out_data), DataType_INT32, kShape1551);
 }
 
-static void check_one_by_one_output(const int32_t *out)
+static void check_one_by_one_output(const int32_t* out)
 {
     for (int i = 0; i < 25; ++i) {
         ZUNO_CHECK_EQ_I(out[i], i == 12 ? 6 : -256);
@@ -66,13 +66,13 @@ ZUNO_TEST(conv_reaches_user_allocated_buffers_through_their_pointer)
 {
     OneByOne c;
     init_one_by_one(&c);
-    c.user_pointers[0] = (uint8_t *)c.feat_data;
-    c.user_pointers[1] = (uint8_t *)c.kern_data;
-    c.user_pointers[2] = (uint8_t *)c.out_data;
-    LL_LIB_TensorInfo_TypeDef *buffers[3] = {&c.inputs[0], &c.inputs[1], &c.output};
+    c.user_pointers[0] = (uint8_t*)c.feat_data;
+    c.user_pointers[1] = (uint8_t*)c.kern_data;
+    c.user_pointers[2] = (uint8_t*)c.out_data;
+    LL_LIB_TensorInfo_TypeDef* buffers[3] = {&c.inputs[0], &c.inputs[1], &c.output};
     for (int i = 0; i < 3; ++i) {
         buffers[i]->is_user_allocated = 1;
-        buffers[i]->addr_base.p = (uint8_t *)&c.user_pointers[i];
+        buffers[i]->addr_base.p = (uint8_t*)&c.user_pointers[i];
     }
     lib_recorder_reset();
     ZUNO_CHECK_EQ_I(LL_ZUNO_LIB_ConvInteger(c.inputs, 2, &c.output), -2);
@@ -93,7 +93,7 @@ typedef enum {
     DAMAGE_OUT_SHAPE,
 } Damage;
 
-static void damage(OneByOne *c, Damage d)
+static void damage(OneByOne* c, Damage d)
 {
     static const uint32_t feat_two_channels[4] = {1, 1, 1, 2};
     static const uint32_t out_one_row[4] = {1, 1, 5, 1};

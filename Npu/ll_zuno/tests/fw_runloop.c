@@ -8,9 +8,9 @@
 static const NN_Interface_TypeDef kHooklessNetwork = {"hookless", NULL, NULL, NULL, NULL, NULL,
                                                       NULL,       NULL, NULL, NULL, NULL};
 
-static void check_call(unsigned int i, RuntimeRecorderOp op, const NN_Instance_TypeDef *instance)
+static void check_call(unsigned int i, RuntimeRecorderOp op, const NN_Instance_TypeDef* instance)
 {
-    const RuntimeRecorderCall *call = runtime_recorder_call(i);
+    const RuntimeRecorderCall* call = runtime_recorder_call(i);
     if (!ZUNO_CHECK(call != NULL)) {
         return;
     }
@@ -44,9 +44,9 @@ ZUNO_TEST(runloop_runs_a_network_that_is_done_at_once)
     check_call(3, RT_CALL_DEINIT_NETWORK, &instance);
 }
 
-static void run_main(void *instance)
+static void run_main(void* instance)
 {
-    LL_ZUNO_RT_Main((NN_Instance_TypeDef *)instance);
+    LL_ZUNO_RT_Main((NN_Instance_TypeDef*)instance);
 }
 
 ZUNO_TEST(runloop_asserts_on_a_missing_instance_or_network)
@@ -56,8 +56,8 @@ ZUNO_TEST(runloop_asserts_on_a_missing_instance_or_network)
     }
     NN_Instance_TypeDef no_network = {NULL, {0}};
     struct {
-        NN_Instance_TypeDef *instance;
-        const char *expr;
+        NN_Instance_TypeDef* instance;
+        const char* expr;
         int line;
     } rows[2] = {
         {NULL, "network_instance != ((void *)0)", 47},

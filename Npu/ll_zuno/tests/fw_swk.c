@@ -62,7 +62,7 @@ static uint32_t float_bits(float f)
     return bits;
 }
 
-static const lkl_tensor_record *slot(int list, int index)
+static const lkl_tensor_record* slot(int list, int index)
 {
     return &lkl_last_call.lists[list].slots[index];
 }
@@ -77,7 +77,7 @@ static void check_lists(uint32_t in, uint32_t out, uint32_t par, uint32_t scr)
 }
 
 /* A tensor by the common rule: B, C, W, H shape and stride, one array over the descriptor's data. */
-static void check_tensor(const lkl_tensor_record *r, const Tensor_info *d, ai_array_format format)
+static void check_tensor(const lkl_tensor_record* r, const Tensor_info* d, ai_array_format format)
 {
     ZUNO_CHECK(r->present);
     ZUNO_CHECK_EQ_U(r->flags, 0x04);
@@ -94,13 +94,13 @@ static void check_tensor(const lkl_tensor_record *r, const Tensor_info *d, ai_ar
     ZUNO_CHECK(r->array.data == d->mem.start_offset);
 }
 
-static void check_quant(const lkl_tensor_record *r, const Tensor_info *scale, const Tensor_info *zp,
+static void check_quant(const lkl_tensor_record* r, const Tensor_info* scale, const Tensor_info* zp,
                         uint16_t flags)
 {
     ZUNO_CHECK(r->quant.present);
     ZUNO_CHECK_EQ_U(r->quant.flags, flags);
     ZUNO_CHECK_EQ_U(r->quant.size, scale->dim.num_elem);
-    ZUNO_CHECK((const void *)r->quant.scale == (const void *)scale->mem.start_offset);
+    ZUNO_CHECK((const void*)r->quant.scale == (const void*)scale->mem.start_offset);
     ZUNO_CHECK(r->quant.zeropoint == zp->mem.start_offset);
 }
 
@@ -125,7 +125,7 @@ ZUNO_TEST(float_conv_permutes_weights_and_drops_a_null_bias)
         check_lists(1, 1, 3, 2);
         check_tensor(slot(LKL_LIST_INPUTS, 0), &c.general.input, AI_ARRAY_FORMAT_FLOAT);
         check_tensor(slot(LKL_LIST_OUTPUTS, 0), &c.general.output, AI_ARRAY_FORMAT_FLOAT);
-        const lkl_tensor_record *w = slot(LKL_LIST_PARAMS, 0);
+        const lkl_tensor_record* w = slot(LKL_LIST_PARAMS, 0);
         ZUNO_CHECK_EQ_U(w->shape.data[0], c.weights.dim.tensor_c);
         ZUNO_CHECK_EQ_U(w->shape.data[1], c.weights.dim.tensor_w);
         ZUNO_CHECK_EQ_U(w->shape.data[2], c.weights.dim.tensor_h);
@@ -206,7 +206,7 @@ ZUNO_TEST(float_reduce_neutral_values_tile_and_epsilon)
     t.general = make_general(LL_SW_TILE, false, false);
     t.repeats[0] = 1, t.repeats[1] = 2, t.repeats[2] = 3, t.repeats[3] = 4;
     ll_sw_forward_tile(&t);
-    const lkl_param_record *p = &lkl_last_call.fields.repeats;
+    const lkl_param_record* p = &lkl_last_call.fields.repeats;
     ZUNO_CHECK_EQ_U(p->array.format, AI_ARRAY_FORMAT_S16);
     ZUNO_CHECK_EQ_U(p->copied, 5);
     ZUNO_CHECK(p->values[0] == 3 && p->values[1] == 4 && p->values[2] == 2 && p->values[3] == 1 &&
@@ -224,12 +224,12 @@ ZUNO_TEST(float_reduce_neutral_values_tile_and_epsilon)
 }
 
 /* Floats at a byte address, which the descriptors do not promise to align. */
-static void put_float(uint8_t *bytes, size_t index, float value)
+static void put_float(uint8_t* bytes, size_t index, float value)
 {
     memcpy(bytes + index * sizeof value, &value, sizeof value);
 }
 
-static float get_float(const uint8_t *bytes, size_t index)
+static float get_float(const uint8_t* bytes, size_t index)
 {
     float value;
     memcpy(&value, bytes + index * sizeof value, sizeof value);
@@ -252,7 +252,7 @@ static void check_batch_norm(const size_t shift[6])
     b.scale = make_tensor(false);
     b.mean = make_tensor(false);
     b.var = make_tensor(false);
-    Tensor_info *tensors[6] = {&b.general.input, &b.general.output, &b.bias, &b.scale, &b.mean, &b.var};
+    Tensor_info* tensors[6] = {&b.general.input, &b.general.output, &b.bias, &b.scale, &b.mean, &b.var};
     for (size_t k = 0; k < 6; ++k) {
         tensors[k]->mem.start_offset += shift[k];
     }
@@ -287,7 +287,7 @@ ZUNO_TEST(float_batch_norm_numbers)
     check_batch_norm(odd);
 }
 
-static void run_bn(void *info)
+static void run_bn(void* info)
 {
     ll_sw_forward_bn(info);
 }
@@ -324,12 +324,12 @@ ZUNO_TEST(float_batch_norm_asserts_on_an_element_count_beyond_size_t)
     }
 }
 
-static void fill_list(void *list)
+static void fill_list(void* list)
 {
     swk_chain chain;
     swk_chain_init(&chain);
     for (unsigned k = 0; k <= SWK_LIST_SLOTS; ++k) {
-        swk_chain_add(&chain, *(const unsigned *)list, NULL);
+        swk_chain_add(&chain, *(const unsigned*)list, NULL);
     }
 }
 
@@ -370,7 +370,7 @@ ZUNO_TEST(integer_quantize_formats_and_flags)
 
 ZUNO_TEST(integer_conv_cases)
 {
-    static const char *const kernels[6] = {
+    static const char* const kernels[6] = {
         "forward_pw_sssa8_ch",     "forward_conv2d_rgb_sssa8_ch",
         "forward_dw_dm_sssa8_ch",  "forward_conv2d_dilated_sssa8_ch",
         "forward_conv2d_sssa8_ch", "forward_conv2d_integer",
@@ -447,7 +447,7 @@ ZUNO_TEST(integer_dense_bias_clearing)
     q.izp = make_tensor(true);
     q.os = make_tensor(false);
     q.ozp = make_tensor(true);
-    int32_t *bias = (int32_t *)(void *)q.bias.mem.start_offset;
+    int32_t* bias = (int32_t*)(void*)q.bias.mem.start_offset;
     for (uint32_t i = 0; i <= q.bias.dim.num_elem; ++i) {
         bias[i] = 9;
     }
@@ -460,7 +460,7 @@ ZUNO_TEST(integer_dense_bias_clearing)
     }
     ZUNO_CHECK(cleared);
     ZUNO_CHECK_EQ_I(bias[q.bias.dim.num_elem], 9);
-    const lkl_tensor_record *b = slot(LKL_LIST_PARAMS, 1);
+    const lkl_tensor_record* b = slot(LKL_LIST_PARAMS, 1);
     ZUNO_CHECK_EQ_U(b->shape.data[1], q.bias.dim.tensor_w);
     ZUNO_CHECK_EQ_U(b->shape.data[2], q.bias.dim.tensor_c);
 

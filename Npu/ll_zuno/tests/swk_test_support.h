@@ -53,17 +53,17 @@ class Tensors {
     std::deque<Buffer> buffers_;  // growing a deque at its end keeps earlier addresses valid
 };
 
-inline Dims CommonShape(const Tensor_info &d)
+inline Dims CommonShape(const Tensor_info& d)
 {
     return {d.dim.tensor_b, d.dim.tensor_c, d.dim.tensor_w, d.dim.tensor_h};
 }
 
-inline Dims CommonStride(const Tensor_info &d)
+inline Dims CommonStride(const Tensor_info& d)
 {
     return {d.stride.b, d.stride.c, d.stride.w, d.stride.h};
 }
 
-inline void ExpectDims(const lkl_shape_record &r, uint8_t storage_class, const Dims &expected)
+inline void ExpectDims(const lkl_shape_record& r, uint8_t storage_class, const Dims& expected)
 {
     EXPECT_EQ(r.storage_class, storage_class);
     EXPECT_EQ(r.size, 4u);
@@ -74,8 +74,8 @@ inline void ExpectDims(const lkl_shape_record &r, uint8_t storage_class, const D
 }
 
 // A tensor built from its descriptor: info, array, and the given shape and stride (common order by default).
-inline void ExpectTensor(const lkl_tensor_record &r, const Tensor_info &d, ai_array_format format,
-                         const Dims &shape, const Dims &stride)
+inline void ExpectTensor(const lkl_tensor_record& r, const Tensor_info& d, ai_array_format format,
+                         const Dims& shape, const Dims& stride)
 {
     ASSERT_TRUE(r.present);
     EXPECT_EQ(r.id, 0u);
@@ -86,35 +86,35 @@ inline void ExpectTensor(const lkl_tensor_record &r, const Tensor_info &d, ai_ar
     ASSERT_TRUE(r.has_array);
     EXPECT_EQ(r.array.format, format);
     EXPECT_EQ(r.array.size, d.dim.num_elem);
-    EXPECT_EQ(r.array.data, static_cast<const void *>(d.mem.start_offset));
-    EXPECT_EQ(r.array.data_start, static_cast<const void *>(d.mem.start_offset));
+    EXPECT_EQ(r.array.data, static_cast<const void*>(d.mem.start_offset));
+    EXPECT_EQ(r.array.data_start, static_cast<const void*>(d.mem.start_offset));
 }
 
-inline void ExpectTensor(const lkl_tensor_record &r, const Tensor_info &d, ai_array_format format)
+inline void ExpectTensor(const lkl_tensor_record& r, const Tensor_info& d, ai_array_format format)
 {
     ExpectTensor(r, d, format, CommonShape(d), CommonStride(d));
 }
 
-inline void ExpectNoQuant(const lkl_tensor_record &r)
+inline void ExpectNoQuant(const lkl_tensor_record& r)
 {
     EXPECT_FALSE(r.quant.present);
 }
 
-inline void ExpectQuant(const lkl_tensor_record &r, const Tensor_info &scale, const Tensor_info &zeropoint,
+inline void ExpectQuant(const lkl_tensor_record& r, const Tensor_info& scale, const Tensor_info& zeropoint,
                         uint16_t flags)
 {
     ASSERT_TRUE(r.quant.present);
     EXPECT_EQ(r.quant.flags, flags);
     EXPECT_EQ(r.quant.size, static_cast<uint16_t>(scale.dim.num_elem));
     ASSERT_TRUE(r.quant.has_info);
-    EXPECT_EQ(static_cast<const void *>(r.quant.scale), static_cast<const void *>(scale.mem.start_offset));
-    EXPECT_EQ(r.quant.zeropoint, static_cast<const void *>(zeropoint.mem.start_offset));
+    EXPECT_EQ(static_cast<const void*>(r.quant.scale), static_cast<const void*>(scale.mem.start_offset));
+    EXPECT_EQ(r.quant.zeropoint, static_cast<const void*>(zeropoint.mem.start_offset));
 }
 
 // Common part of the layer record: one call of the named kernel, which is also the layer's forward function.
-inline void ExpectLayer(const char *kernel, ai_layer_forward_func fn, uint32_t type, uint32_t id)
+inline void ExpectLayer(const char* kernel, ai_layer_forward_func fn, uint32_t type, uint32_t id)
 {
-    const lkl_call_record &c = lkl_last_call;
+    const lkl_call_record& c = lkl_last_call;
     EXPECT_EQ(c.calls, 1u);
     ASSERT_NE(c.kernel, nullptr);
     EXPECT_STREQ(c.kernel, kernel);
@@ -132,10 +132,10 @@ inline void ExpectLayer(const char *kernel, ai_layer_forward_func fn, uint32_t t
 
 // List sizes in chain order (inputs, outputs, parameters, scratch); every list has flags 0 and no info, and
 // an empty list still points at one null slot.
-inline void ExpectListSizes(const std::array<uint32_t, 4> &sizes)
+inline void ExpectListSizes(const std::array<uint32_t, 4>& sizes)
 {
     for (size_t i = 0; i < 4; ++i) {
-        const lkl_list_record &l = lkl_last_call.lists[i];
+        const lkl_list_record& l = lkl_last_call.lists[i];
         EXPECT_EQ(l.size, sizes[i]) << "list " << i;
         EXPECT_EQ(l.flags, 0u) << "list " << i;
         EXPECT_FALSE(l.has_info) << "list " << i;
@@ -143,7 +143,7 @@ inline void ExpectListSizes(const std::array<uint32_t, 4> &sizes)
     }
 }
 
-inline const lkl_tensor_record &Slot(int list, int index)
+inline const lkl_tensor_record& Slot(int list, int index)
 {
     return lkl_last_call.lists[list].slots[index];
 }
@@ -162,7 +162,7 @@ inline float BitsFloat(uint32_t bits)
     return f;
 }
 
-inline void ExpectParam(const lkl_param_record &p, ai_array_format format, const std::vector<double> &values)
+inline void ExpectParam(const lkl_param_record& p, ai_array_format format, const std::vector<double>& values)
 {
     ASSERT_TRUE(p.present);
     EXPECT_EQ(p.array.format, format);

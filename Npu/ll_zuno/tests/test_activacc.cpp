@@ -63,7 +63,7 @@ TEST_F(ActivaccTest, TypeCodesMapToCtrlType)
                 {LL_ACTIV_PRELU, 0x1004},
                 {LL_ACTIV_TRELU, 0x1008},
                 {LL_ACTIV_FUNCTION, 0x100C}};
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.activ_type);
         TestRecorder::Reset();
         LL_Activacc_Conf conf{};
@@ -78,31 +78,31 @@ TEST_F(ActivaccTest, TypeCodesMapToCtrlType)
 TEST_F(ActivaccTest, CtrlFieldsFromTheRecord)
 {
     struct Row {
-        const char *name;
-        void (*set)(LL_Activacc_Conf &);
+        const char* name;
+        void (*set)(LL_Activacc_Conf&);
         uint32_t ctrl;
     };
     const Row rows[] = {
         {"reset formats",
-         [](LL_Activacc_Conf &c) {
+         [](LL_Activacc_Conf& c) {
              c.fbytes = 2;
              c.fobytes = 2;
              c.obytes = 2;
          },
          0x00881080},
-        {"fround", [](LL_Activacc_Conf &c) { c.fround = 1; }, 0x00005000},
-        {"fsat", [](LL_Activacc_Conf &c) { c.fsat = 1; }, 0x00009000},
-        {"frndmode", [](LL_Activacc_Conf &c) { c.frndmode = 3; }, 0x00031000},
-        {"fbytes", [](LL_Activacc_Conf &c) { c.fbytes = 3; }, 0x000010C0},
-        {"fobytes", [](LL_Activacc_Conf &c) { c.fobytes = 3; }, 0x000C1000},
-        {"round", [](LL_Activacc_Conf &c) { c.round = 1; }, 0x00101000},
-        {"sat", [](LL_Activacc_Conf &c) { c.sat = 1; }, 0x00201000},
-        {"obytes", [](LL_Activacc_Conf &c) { c.obytes = 3; }, 0x00C01000},
-        {"orndmode", [](LL_Activacc_Conf &c) { c.orndmode = 3; }, 0x03001000},
-        {"fshift -16", [](LL_Activacc_Conf &c) { c.fshift = -16; }, 0x00000000},
-        {"fshift -17", [](LL_Activacc_Conf &c) { c.fshift = -17; }, 0x00003F00},
+        {"fround", [](LL_Activacc_Conf& c) { c.fround = 1; }, 0x00005000},
+        {"fsat", [](LL_Activacc_Conf& c) { c.fsat = 1; }, 0x00009000},
+        {"frndmode", [](LL_Activacc_Conf& c) { c.frndmode = 3; }, 0x00031000},
+        {"fbytes", [](LL_Activacc_Conf& c) { c.fbytes = 3; }, 0x000010C0},
+        {"fobytes", [](LL_Activacc_Conf& c) { c.fobytes = 3; }, 0x000C1000},
+        {"round", [](LL_Activacc_Conf& c) { c.round = 1; }, 0x00101000},
+        {"sat", [](LL_Activacc_Conf& c) { c.sat = 1; }, 0x00201000},
+        {"obytes", [](LL_Activacc_Conf& c) { c.obytes = 3; }, 0x00C01000},
+        {"orndmode", [](LL_Activacc_Conf& c) { c.orndmode = 3; }, 0x03001000},
+        {"fshift -16", [](LL_Activacc_Conf& c) { c.fshift = -16; }, 0x00000000},
+        {"fshift -17", [](LL_Activacc_Conf& c) { c.fshift = -17; }, 0x00003F00},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Activacc_Conf conf{};
@@ -185,10 +185,10 @@ TEST_F(ActivaccTest, FunctionTablesBeyondTheirRomsAreRejected)
     std::vector<uint8_t> rom0(ZUNO_ACTIV_ROM0_ENTRIES + 1, 0);
     std::vector<uint16_t> rom1(3 * (ZUNO_ACTIV_ROM1_ENTRIES + 1), 0);
     struct Row {
-        const char *name;
-        const uint8_t *rom0;
+        const char* name;
+        const uint8_t* rom0;
         uint32_t rom0_len;
-        const uint16_t *rom1;
+        const uint16_t* rom1;
         uint32_t rom1_len;
     };
     const Row rows[] = {
@@ -197,7 +197,7 @@ TEST_F(ActivaccTest, FunctionTablesBeyondTheirRomsAreRejected)
         {"ROM 0 missing", nullptr, 1, nullptr, 0},
         {"ROM 1 missing", nullptr, 0, nullptr, 6},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Activacc_Conf conf{};

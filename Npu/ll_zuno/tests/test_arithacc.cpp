@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,13 +51,13 @@ enum : uint32_t {
 };
 
 // The two writes of coefficient slot s of ARITH instance 0.
-void AppendSlot(std::vector<std::string> &lines, uint32_t s, uint32_t word0, uint32_t word1)
+void AppendSlot(std::vector<std::string>& lines, uint32_t s, uint32_t word0, uint32_t word1)
 {
     lines.push_back(Write(23, kMem + 2 * s, word0));
     lines.push_back(Write(23, kMem + 2 * s + 1, word1));
 }
 
-std::vector<uint32_t> Pack(const std::vector<int32_t> &values, unsigned bits)
+std::vector<uint32_t> Pack(const std::vector<int32_t>& values, unsigned bits)
 {
     std::vector<uint32_t> words((values.size() * bits + 31) / 32 + 1, 0);
     for (size_t k = 0; k < values.size(); ++k) {
@@ -180,18 +180,18 @@ TEST_F(ArithaccTest, UnknownOperationFailsTheAssertion)
 TEST_F(ArithaccTest, CtrlAndInshifterFieldsFromTheRecord)
 {
     struct Row {
-        const char *name;
-        void (*set)(LL_Arithacc_Conf &);
+        const char* name;
+        void (*set)(LL_Arithacc_Conf&);
         uint32_t ctrl;
         uint32_t inshifter;
     };
     const Row rows[] = {
-        {"dualin", [](LL_Arithacc_Conf &c) { c.dualin = 1; }, 0x00000100, 0x00400040},
-        {"orndmode", [](LL_Arithacc_Conf &c) { c.orndmode = 3; }, 0x03000000, 0x00400040},
-        {"obytes", [](LL_Arithacc_Conf &c) { c.obytes = 3; }, 0x0C000000, 0x00400040},
-        {"combinebc", [](LL_Arithacc_Conf &c) { c.combinebc = 1; }, 0x10000000, 0x00400040},
+        {"dualin", [](LL_Arithacc_Conf& c) { c.dualin = 1; }, 0x00000100, 0x00400040},
+        {"orndmode", [](LL_Arithacc_Conf& c) { c.orndmode = 3; }, 0x03000000, 0x00400040},
+        {"obytes", [](LL_Arithacc_Conf& c) { c.obytes = 3; }, 0x0C000000, 0x00400040},
+        {"combinebc", [](LL_Arithacc_Conf& c) { c.combinebc = 1; }, 0x10000000, 0x00400040},
         {"x flags",
-         [](LL_Arithacc_Conf &c) {
+         [](LL_Arithacc_Conf& c) {
              c.fround_x = 1;
              c.fsat_x = 1;
              c.frndmode_x = 3;
@@ -200,7 +200,7 @@ TEST_F(ArithaccTest, CtrlAndInshifterFieldsFromTheRecord)
          },
          0, 0x00401F42},
         {"y flags",
-         [](LL_Arithacc_Conf &c) {
+         [](LL_Arithacc_Conf& c) {
              c.fround_y = 1;
              c.fsat_y = 1;
              c.frndmode_y = 2;
@@ -209,19 +209,19 @@ TEST_F(ArithaccTest, CtrlAndInshifterFieldsFromTheRecord)
          },
          0, 0x3B430040},
         {"shifts",
-         [](LL_Arithacc_Conf &c) {
+         [](LL_Arithacc_Conf& c) {
              c.fshift_x = -16;
              c.fshift_y = 47;
          },
          0, 0x00FC0000},
         {"negative shifts wrap",
-         [](LL_Arithacc_Conf &c) {
+         [](LL_Arithacc_Conf& c) {
              c.fshift_x = -17;
              c.fshift_y = -20;
          },
          0, 0x00F000FC},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Arithacc_Conf conf = ScalarRecord();
@@ -307,7 +307,7 @@ TEST_F(ArithaccTest, CountersPerCoefficientLayout)
          60},
         {LL_ARITH_COEFF_SINGLE, {"write 23 3 0x0", "write 23 10 0x0"}, 1},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
         TestRecorder::Reset();
         LL_Arithacc_Conf conf{};

@@ -20,7 +20,7 @@ TEST_F(BindingTest, SpaceIsAllocatedOnceAndZeroFilled)
     ASSERT_NE(base, 0u);
     initialize_ec_zuno_base();
     EXPECT_EQ(get_ec_zuno_base(), base);
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(base);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(base);
     for (uint32_t i = 0; i < ZUNO_REGSPACE_SIZE; ++i) {
         ASSERT_EQ(bytes[i], 0u) << "byte " << i;
     }
@@ -42,7 +42,7 @@ TEST_F(BindingTest, IdsOfAddresses)
         {0x25000, 37, 0},          // past the space: no range test
         {0xFFFFF000u, 0xFFFF, 0},  // below the base: page index cut to 16 bits
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.offset);
         uintptr_t address = get_ec_zuno_base() + row.offset;
         EXPECT_EQ(ec_trace_get_IP_id(address), row.ip_id);
@@ -75,7 +75,7 @@ TEST_F(BindingTest, WritesDoNotTouchTheSpace)
 {
     ec_trace_write(get_ec_zuno_base() + 0x5008, 0x12345678);
     uint32_t word;
-    std::memcpy(&word, reinterpret_cast<const void *>(get_ec_zuno_base() + 0x5008), sizeof word);
+    std::memcpy(&word, reinterpret_cast<const void*>(get_ec_zuno_base() + 0x5008), sizeof word);
     EXPECT_EQ(word, 0u);
 }
 
@@ -115,7 +115,7 @@ TEST_F(BindingTest, EpochEndWaitPollsEveryMaskedEngine)
         {1, Asm({"poll 5 0 [31] 0x0 100"})},
         {1u << 10, Asm({"poll 15 0 [31] 0x0 100"})},  // past the engines: no complaint
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.mask);
         TestRecorder::Reset();
         ec_trace_wait_epoch_end(row.mask);

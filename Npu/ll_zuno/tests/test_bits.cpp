@@ -30,7 +30,7 @@ TEST(BitsTest, GetBits)
         {{0x00000000u, 0x00000001u}, 1, 32, static_cast<int>(0x80000000u)},
         {{0x0, 0x0, 0x00000C00u}, 74, 2, -1},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "pos " << row.pos << " n " << row.n);
         EXPECT_EQ(LL_ZUNO_getbits(row.stream.data(), row.pos, row.n), row.expected);
     }
@@ -56,7 +56,7 @@ TEST(BitsTest, SetBits)
         {{0xFFFFFFFFu}, 4, 4, 0, {0xFFFFFF0Fu}},
         {{0xFFFFFFFFu, 0xFFFFFFFFu}, 31, 2, 0, {0x7FFFFFFFu, 0xFFFFFFFEu}},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "pos " << row.pos << " n " << row.n);
         std::vector<uint32_t> stream = row.before;
         LL_ZUNO_setbits(stream.data(), row.pos, row.n, row.value);

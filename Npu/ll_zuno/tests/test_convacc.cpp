@@ -54,7 +54,7 @@ int64_t Written(uint32_t ip, uint32_t reg)
 {
     const std::string prefix = "write " + std::to_string(ip) + " " + std::to_string(reg) + " ";
     int64_t value = -1;
-    for (const std::string &line : Lines()) {
+    for (const std::string& line : Lines()) {
         if (line.compare(0, prefix.size(), prefix) == 0) {
             value = static_cast<int64_t>(std::stoul(line.substr(prefix.size()), nullptr, 16));
         }
@@ -160,25 +160,25 @@ TEST_F(ConvaccTest, OptionalRegistersAreWrittenInTheirPlaces)
 TEST_F(ConvaccTest, CtrlFieldsFromTheRecord)
 {
     struct Row {
-        const char *name;
-        void (*set)(LL_Convacc_Conf &);
+        const char* name;
+        void (*set)(LL_Convacc_Conf&);
         uint32_t ctrl;
     };
     const Row rows[] = {
-        {"defaults", [](LL_Convacc_Conf &) {}, 0x00000014},
-        {"accumulate", [](LL_Convacc_Conf &c) { c.accumulate = 1; }, 0x00000010},
-        {"accumulate_first", [](LL_Convacc_Conf &c) { c.accumulate_first = 1; }, 0x00000004},
-        {"kt1", [](LL_Convacc_Conf &c) { c.kt1 = 1; }, 0x0000001C},
-        {"simd", [](LL_Convacc_Conf &c) { c.simd = 3; }, 0x00000074},
-        {"afiltmode", [](LL_Convacc_Conf &c) { c.afiltmode = 7; }, 0x00000314},
-        {"gen1sum", [](LL_Convacc_Conf &c) { c.gen1sum = 1; }, 0x00000414},
-        {"kunsigned", [](LL_Convacc_Conf &c) { c.kunsigned = 1; }, 0x00200014},
-        {"kseten", [](LL_Convacc_Conf &c) { c.kseten = 3; }, 0x00C00014},
-        {"fstat", [](LL_Convacc_Conf &c) { c.fstat = 1; }, 0x01000014},
-        {"deepmode", [](LL_Convacc_Conf &c) { c.deepmode = 1; }, 0x10000014},
-        {"dss2mode", [](LL_Convacc_Conf &c) { c.dss2mode = 1; }, 0x20000014},
+        {"defaults", [](LL_Convacc_Conf&) {}, 0x00000014},
+        {"accumulate", [](LL_Convacc_Conf& c) { c.accumulate = 1; }, 0x00000010},
+        {"accumulate_first", [](LL_Convacc_Conf& c) { c.accumulate_first = 1; }, 0x00000004},
+        {"kt1", [](LL_Convacc_Conf& c) { c.kt1 = 1; }, 0x0000001C},
+        {"simd", [](LL_Convacc_Conf& c) { c.simd = 3; }, 0x00000074},
+        {"afiltmode", [](LL_Convacc_Conf& c) { c.afiltmode = 7; }, 0x00000314},
+        {"gen1sum", [](LL_Convacc_Conf& c) { c.gen1sum = 1; }, 0x00000414},
+        {"kunsigned", [](LL_Convacc_Conf& c) { c.kunsigned = 1; }, 0x00200014},
+        {"kseten", [](LL_Convacc_Conf& c) { c.kseten = 3; }, 0x00C00014},
+        {"fstat", [](LL_Convacc_Conf& c) { c.fstat = 1; }, 0x01000014},
+        {"deepmode", [](LL_Convacc_Conf& c) { c.deepmode = 1; }, 0x10000014},
+        {"dss2mode", [](LL_Convacc_Conf& c) { c.dss2mode = 1; }, 0x20000014},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Convacc_Conf conf{};
@@ -202,7 +202,7 @@ TEST_F(ConvaccTest, DformatShiftsCountFromSixteen)
         {47, 0, 0, 0x3F000000},  {48, 0, 0, 0x00000000},   // wraps to 0
         {0, 65, 66, 0x10000201},                           // 6-bit shifts
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.fshift);
         TestRecorder::Reset();
         LL_Convacc_Conf conf{};
@@ -225,7 +225,7 @@ TEST_F(ConvaccTest, DformatShiftsCountFromSixteen)
 TEST_F(ConvaccTest, PaddingSplitsBetweenSamplerAndZeroFrame)
 {
     struct Row {
-        const char *name;
+        const char* name;
         uint16_t pad_left, pad_right, pad_top, pad_bottom;
         uint8_t kwidth, kheight;
         uint16_t batch;
@@ -248,7 +248,7 @@ TEST_F(ConvaccTest, PaddingSplitsBetweenSamplerAndZeroFrame)
         {"zero frame wraps at 8 bits", 200, 0, 0, 0, 3, 3, 2, false, false, 0, 0x02, 0x0000008C},
         {"kernel 0 pads nothing itself", 1, 0, 1, 0, 0, 0, 1, false, false, 0, 0x00, 0x00010001},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Convacc_Conf conf{};
@@ -271,7 +271,7 @@ TEST_F(ConvaccTest, PaddingSplitsBetweenSamplerAndZeroFrame)
 TEST_F(ConvaccTest, CropBoundsCountElements)
 {
     struct Row {
-        const char *name;
+        const char* name;
         uint16_t left, right, top, bottom, batch;
         uint32_t fhcrop, fvcrop;
     };
@@ -282,7 +282,7 @@ TEST_F(ConvaccTest, CropBoundsCountElements)
         {"vertical", 0, 0, 5, 9, 8, 0xFFFF0000, 0x00090005},
         {"right wraps at 16 bits", 0, 0x2000, 0, 0, 8, 0x00070000, 0xFFFF0000},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Convacc_Conf conf{};
@@ -314,7 +314,7 @@ TEST_F(ConvaccTest, FormatsMultiplyHorizontalQuantitiesByBatch)
 TEST_F(ConvaccTest, ExclusiveModesAreRejectedAfterTheClockGate)
 {
     struct Row {
-        const char *name;
+        const char* name;
         bool fstat, deepmode, dss2mode;
     };
     const Row rows[] = {
@@ -322,7 +322,7 @@ TEST_F(ConvaccTest, ExclusiveModesAreRejectedAfterTheClockGate)
         {"fstat with dss2mode", true, false, true},
         {"dss2mode with deepmode", false, true, true},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         Conv_ctrl_bits[0] = 0x1234;

@@ -89,7 +89,7 @@ TEST_F(CryptTest, KeysAreWrittenLeastSignificantWordFirst)
          Asm({"write 3 9 0x89abcdef", "write 3 10 0x1234567", "write 3 11 0x76543210",
               "write 3 12 0xfedcba98"})},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.busif) + "/" + std::to_string(row.key));
         TestRecorder::Reset();
         EXPECT_EQ(LL_Busif_SetKeys(row.busif, row.key, lo, hi), LL_ZUNO_OK);
@@ -100,7 +100,7 @@ TEST_F(CryptTest, KeysAreWrittenLeastSignificantWordFirst)
 TEST_F(CryptTest, KeysOfUnknownBusInterfacesOrSlotsAreRejected)
 {
     const int rows[][2] = {{2, 0}, {-1, 0}, {0, 2}, {1, -1}};
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         EXPECT_EQ(LL_Busif_SetKeys(row[0], row[1], 1, 2), LL_ZUNO_INVALID_ID);
     }
     EXPECT_EQ(Text(), "");
@@ -153,7 +153,7 @@ TEST(CryptCopyTest, EncryptChoosesOneEngine)
         {2, LL_ZUNO_OK, 0, 1},         {3, LL_ZUNO_OK, 1, 0},  // the source engine only
         {4, LL_ZUNO_INVALID_ID, 0, 0},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.encrypt);
         LL_DmaCypherConf conf{};
         conf.len = 16;

@@ -41,7 +41,7 @@ std::vector<uint8_t> Codebook(size_t size)
     return bytes;
 }
 
-LL_Decun_Conf Record(uint8_t format_bytes, uint8_t codewords, const std::vector<uint8_t> &codebook)
+LL_Decun_Conf Record(uint8_t format_bytes, uint8_t codewords, const std::vector<uint8_t>& codebook)
 {
     LL_Decun_Conf conf{};
     conf.nCodevectors = 256;
@@ -149,7 +149,7 @@ TEST_F(DecunTest, PackingPerCodewordSizeAndCount)
          16,
          {Slot(0, 0, 0x04030201), Slot(0, 1, 0x08070605), Slot(1, 0, 0x0c0b0a09), Slot(1, 1, 0x100f0e0d)}},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         // A trailing partial group is neither read nor written.
         const uint32_t group = row.len / 2;
         for (uint32_t extra : {0u, group - 1}) {
@@ -200,7 +200,7 @@ TEST_F(DecunTest, FourPagesHoldTheLargestCodebook)
     conf.cbOverwrite = 1;
     ASSERT_EQ(LL_Decun_Init(0, &conf), LL_ZUNO_OK);
     std::vector<std::string> turns;
-    for (const std::string &line : CodebookWrites()) {
+    for (const std::string& line : CodebookWrites()) {
         if (line.compare(0, 11, "write 19 0 ") == 0) {
             turns.push_back(line);
         }
@@ -252,7 +252,7 @@ TEST_F(DecunTest, CodebooksThatDoNotFitAreRejectedAfterTheClockGate)
 {
     const std::vector<uint8_t> too_long = Codebook(4 * 256 + 1);
     struct Row {
-        const char *name;
+        const char* name;
         LL_Decun_Conf conf;
     };
     LL_Decun_Conf missing = Record(2, 4, {});
@@ -261,7 +261,7 @@ TEST_F(DecunTest, CodebooksThatDoNotFitAreRejectedAfterTheClockGate)
         {"more than four pages", Record(1, 1, too_long)},
         {"missing codebook", missing},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         EXPECT_EQ(LL_Decun_Init(0, &row.conf), LL_ZUNO_INVALID_PARAM);

@@ -41,7 +41,7 @@ TEST(RegisterMapTest, FieldMacros)
 TEST_F(DriverCoreTest, UnitPagesGiveTheirUnitIds)
 {
     struct Row {
-        const char *unit;
+        const char* unit;
         uintptr_t instance0;
         uintptr_t last;
         uint32_t first_id;
@@ -62,7 +62,7 @@ TEST_F(DriverCoreTest, UnitPagesGiveTheirUnitIds)
         {"EPOCHCTRL", ZUNO_EPOCHCTRL_BASE(0), ZUNO_EPOCHCTRL_BASE(ZUNO_EPOCHCTRL_NUM - 1), 30, 30},
         {"DEBUG_TRACE", ZUNO_DEBUG_TRACE_BASE(0), ZUNO_DEBUG_TRACE_BASE(ZUNO_DEBUG_TRACE_NUM - 1), 31, 31},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.unit);
         EXPECT_EQ(ec_trace_get_IP_id(row.instance0), row.first_id);
         EXPECT_EQ(ec_trace_get_IP_id(row.last), row.last_id);
@@ -72,8 +72,8 @@ TEST_F(DriverCoreTest, UnitPagesGiveTheirUnitIds)
 TEST(RegisterMapTest, VersionTableAgreesWithVersionStrings)
 {
     struct Row {
-        const char *name;
-        const char *version;
+        const char* name;
+        const char* version;
         uint32_t type;
     };
     const Row rows[] = {
@@ -85,7 +85,7 @@ TEST(RegisterMapTest, VersionTableAgreesWithVersionStrings)
         {"STRSWITCH", ZUNO_STRSWITCH_VERSION, 0x00}, {"BUSIF", ZUNO_BUSIF_VERSION, 0x1D},
     };
     size_t count = 0;
-    const LL_ZUNO_VersionInfo *table = ll_zuno_version_table(&count);
+    const LL_ZUNO_VersionInfo* table = ll_zuno_version_table(&count);
     ASSERT_EQ(count, sizeof rows / sizeof rows[0]);
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(rows[i].name);
@@ -189,7 +189,7 @@ TEST_F(DriverCoreTest, DisableOneUnitOfEachKind)
          Asm({"write 29 0 0x2", "poll 29 0 [1] 0x0 100", "write 29 0 0x40000000", "poll 29 0 [30] 0x0 100",
               "writefield 0 4 [24] 0x0"})},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.entry.unit_kind);
         TestRecorder::Reset();
         EXPECT_EQ(LL_ZUNO_DisableUnits_Init(&row.entry, 1), LL_ZUNO_OK);
@@ -230,7 +230,7 @@ TEST_F(DriverCoreTest, InitStopsAtItsFirstRegisterRead)
 TEST_F(DriverCoreTest, VersionMismatchReport)
 {
     size_t count = 0;
-    const LL_ZUNO_VersionInfo *table = ll_zuno_version_table(&count);
+    const LL_ZUNO_VersionInfo* table = ll_zuno_version_table(&count);
     errno = 0;
     testing::internal::CaptureStdout();
     EXPECT_EQ(ll_zuno_version_matches(&table[0], 0x5001u), 1);
@@ -278,7 +278,7 @@ TEST(PortNumberingTest, SourceLinkIds)
         {STRENG, 0, 0}, {STRENG, 9, 9}, {CONVACC, 0, 10}, {CONVACC, 3, 13}, {DECUN, 0, 14}, {DECUN, 1, 15},
         {ACTIV, 0, 16}, {ACTIV, 1, 17}, {ARITH, 0, 18},   {ARITH, 3, 21},   {POOL, 0, 22},  {POOL, 1, 23},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.kind << " " << int(row.au));
         EXPECT_EQ(__zunoc_getSrcPortID(STRSWITCH, 0, row.kind, row.au, 0), row.expected);
         EXPECT_EQ(_zunoc_getSrcPortID(LL_ZUNO_PortDesc{STRSWITCH, 0, row.kind, row.au, 0}), row.expected);
@@ -298,7 +298,7 @@ TEST(PortNumberingTest, DestinationOffsets)
         {DECUN, 0, 0, 96},  {DECUN, 1, 1, 108}, {ACTIV, 0, 0, 112},  {ACTIV, 1, 0, 116},
         {ARITH, 0, 0, 120}, {ARITH, 3, 1, 148}, {POOL, 0, 0, 152},   {POOL, 1, 0, 156},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.kind << " " << int(row.au) << " " << int(row.port));
         EXPECT_EQ(__zunoc_getDstPortID(STRSWITCH, 0, row.kind, row.au, row.port), row.expected);
         EXPECT_EQ(_zunoc_getDstPortID(LL_ZUNO_PortDesc{STRSWITCH, 0, row.kind, row.au, row.port}),

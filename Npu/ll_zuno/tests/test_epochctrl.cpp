@@ -36,7 +36,7 @@ TEST_F(EpochCtrlTest, InitWritesCtrlThenTheBlobAddress)
         {0x1000, 1, Asm({"writefield 0 4 [25] 0x1", "write 30 0 0x8", "write 30 2 0x1000"})},
         {0xFFFFFFF8, 0, Asm({"writefield 0 4 [25] 0x1", "write 30 0 0x0", "write 30 2 0xfffffff8"})},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.blob_addr);
         TestRecorder::Reset();
         LL_EpochCtrl_Conf conf{};
@@ -148,8 +148,8 @@ TEST_F(EpochCtrlTest, SmallCopiesAreDoneByTheCpuAlone)
 
 // What the child of a death test compares when the copy stops in the engine wait.
 std::string expected_dma_text;
-const uint8_t *dma_src = nullptr;
-const uint8_t *dma_dst = nullptr;
+const uint8_t* dma_src = nullptr;
+const uint8_t* dma_dst = nullptr;
 size_t dma_head = 0;
 
 extern "C" void CompareRecordingOnAbort(int)
@@ -166,13 +166,13 @@ extern "C" void CompareRecordingOnAbort(int)
 const mpool_reloc_info_t kAbsoluteAddresses[] = {{nullptr, nullptr, 0, 1, 0}};
 
 // The engine records a copy of size bytes (head by the CPU) must program.
-void RecordExpectedCopy(uint8_t *dst, const uint8_t *src, const uint8_t *src_limit, uint32_t head,
+void RecordExpectedCopy(uint8_t* dst, const uint8_t* src, const uint8_t* src_limit, uint32_t head,
                         uint32_t len, bool dst_cached, bool src_cached)
 {
     LL_Streng_TensorConf source{};
     source.raw = 1;
     source.dir = ZUNO_STRENGDIR_BUS2STR;
-    source.addr_base = const_cast<uint8_t *>(src + head);
+    source.addr_base = const_cast<uint8_t*>(src + head);
     source.offset_end = len;
     source.offset_limit = static_cast<uint32_t>(src_limit - (src + head));
     source.frame_offset = len;
@@ -209,7 +209,7 @@ void RecordExpectedCopy(uint8_t *dst, const uint8_t *src, const uint8_t *src_lim
     TestRecorder::SetPoolTable(kAbsoluteAddresses);
 }
 
-bool Contains(const std::string &text, const std::string &line)
+bool Contains(const std::string& text, const std::string& line)
 {
     return text.find(line + "\n") != std::string::npos;
 }
@@ -227,11 +227,11 @@ TEST_F(EpochCtrlTest, LargerCopiesProgramTwoEnginesAndStopInTheirWait)
         {42, 0, 14, true, false},
         {101, 2, 33, false, true},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.size);
         const std::vector<uint8_t> src = Pattern(128);
         std::vector<uint8_t> dst(128, 0xEE);
-        const uint8_t *src_limit = src.data() + 120;
+        const uint8_t* src_limit = src.data() + 120;
         const uint32_t len = static_cast<uint32_t>(row.size) - row.head;
         RecordExpectedCopy(dst.data(), src.data(), src_limit, row.head, len, row.dst_cached, row.src_cached);
 

@@ -114,26 +114,26 @@ TEST_F(PoolaccTest, TypeCodesMapToCtrlType)
 TEST_F(PoolaccTest, CtrlAndRndctrlFieldsFromTheRecord)
 {
     struct Row {
-        const char *name;
-        void (*set)(LL_Poolacc_Conf &);
+        const char* name;
+        void (*set)(LL_Poolacc_Conf&);
         uint32_t ctrl;
         uint32_t rndctrl;
     };
     const Row rows[] = {
-        {"round", [](LL_Poolacc_Conf &c) { c.round = 1; }, 0x00408040, 0},
-        {"sat", [](LL_Poolacc_Conf &c) { c.sat = 1; }, 0x00408080, 0},
-        {"outshift", [](LL_Poolacc_Conf &c) { c.outshift = 0x45; }, 0x00408500, 0},
-        {"dualline", [](LL_Poolacc_Conf &c) { c.dualline = 1; }, 0x0040C000, 0},
-        {"fbytes", [](LL_Poolacc_Conf &c) { c.fbytes = 3; }, 0x00438000, 0},
-        {"fshift", [](LL_Poolacc_Conf &c) { c.fshift = -17; }, 0x00FC8000, 0},
-        {"fround", [](LL_Poolacc_Conf &c) { c.fround = 1; }, 0x01408000, 0},
-        {"fsat", [](LL_Poolacc_Conf &c) { c.fsat = 1; }, 0x02408000, 0},
-        {"fobytes", [](LL_Poolacc_Conf &c) { c.fobytes = 3; }, 0x00408000, 0x3},
-        {"frndmode", [](LL_Poolacc_Conf &c) { c.frndmode = 3; }, 0x00408000, 0xC},
-        {"obytes cut to 2 bits", [](LL_Poolacc_Conf &c) { c.obytes = 6; }, 0x00408000, 0x20000},
-        {"orndmode", [](LL_Poolacc_Conf &c) { c.orndmode = 3; }, 0x00408000, 0xC0000},
+        {"round", [](LL_Poolacc_Conf& c) { c.round = 1; }, 0x00408040, 0},
+        {"sat", [](LL_Poolacc_Conf& c) { c.sat = 1; }, 0x00408080, 0},
+        {"outshift", [](LL_Poolacc_Conf& c) { c.outshift = 0x45; }, 0x00408500, 0},
+        {"dualline", [](LL_Poolacc_Conf& c) { c.dualline = 1; }, 0x0040C000, 0},
+        {"fbytes", [](LL_Poolacc_Conf& c) { c.fbytes = 3; }, 0x00438000, 0},
+        {"fshift", [](LL_Poolacc_Conf& c) { c.fshift = -17; }, 0x00FC8000, 0},
+        {"fround", [](LL_Poolacc_Conf& c) { c.fround = 1; }, 0x01408000, 0},
+        {"fsat", [](LL_Poolacc_Conf& c) { c.fsat = 1; }, 0x02408000, 0},
+        {"fobytes", [](LL_Poolacc_Conf& c) { c.fobytes = 3; }, 0x00408000, 0x3},
+        {"frndmode", [](LL_Poolacc_Conf& c) { c.frndmode = 3; }, 0x00408000, 0xC},
+        {"obytes cut to 2 bits", [](LL_Poolacc_Conf& c) { c.obytes = 6; }, 0x00408000, 0x20000},
+        {"orndmode", [](LL_Poolacc_Conf& c) { c.orndmode = 3; }, 0x00408000, 0xC0000},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Poolacc_Conf conf{};
@@ -146,7 +146,7 @@ TEST_F(PoolaccTest, CtrlAndRndctrlFieldsFromTheRecord)
 }
 
 // Position of the lowest bit in which two records differ, counted from the record's first byte.
-int FirstDifferingBit(const LL_Poolacc_Conf &a, const LL_Poolacc_Conf &b)
+int FirstDifferingBit(const LL_Poolacc_Conf& a, const LL_Poolacc_Conf& b)
 {
     unsigned char x[sizeof a], y[sizeof b];
     std::memcpy(x, &a, sizeof x);
@@ -170,21 +170,21 @@ TEST(PoolRecordTest, FlagBitsFollowOneAnotherFromBitZero)
     ASSERT_GE(base, 0);
     EXPECT_EQ(base % 16, 0);
     struct Row {
-        const char *name;
-        void (*set)(LL_Poolacc_Conf &);
+        const char* name;
+        void (*set)(LL_Poolacc_Conf&);
         int bit;
     };
     const Row rows[] = {
-        {"fround", [](LL_Poolacc_Conf &r) { r.fround = 1; }, 3},
-        {"fsat", [](LL_Poolacc_Conf &r) { r.fsat = 1; }, 4},
-        {"frndmode", [](LL_Poolacc_Conf &r) { r.frndmode = 1; }, 5},
-        {"fbytes", [](LL_Poolacc_Conf &r) { r.fbytes = 1; }, 7},
-        {"fobytes", [](LL_Poolacc_Conf &r) { r.fobytes = 1; }, 9},
-        {"round", [](LL_Poolacc_Conf &r) { r.round = 1; }, 11},
-        {"sat", [](LL_Poolacc_Conf &r) { r.sat = 1; }, 12},
-        {"orndmode", [](LL_Poolacc_Conf &r) { r.orndmode = 1; }, 13},
+        {"fround", [](LL_Poolacc_Conf& r) { r.fround = 1; }, 3},
+        {"fsat", [](LL_Poolacc_Conf& r) { r.fsat = 1; }, 4},
+        {"frndmode", [](LL_Poolacc_Conf& r) { r.frndmode = 1; }, 5},
+        {"fbytes", [](LL_Poolacc_Conf& r) { r.fbytes = 1; }, 7},
+        {"fobytes", [](LL_Poolacc_Conf& r) { r.fobytes = 1; }, 9},
+        {"round", [](LL_Poolacc_Conf& r) { r.round = 1; }, 11},
+        {"sat", [](LL_Poolacc_Conf& r) { r.sat = 1; }, 12},
+        {"orndmode", [](LL_Poolacc_Conf& r) { r.orndmode = 1; }, 13},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LL_Poolacc_Conf r = zero;
         row.set(r);
@@ -195,7 +195,7 @@ TEST(PoolRecordTest, FlagBitsFollowOneAnotherFromBitZero)
 TEST_F(PoolaccTest, CropBoundsCountElements)
 {
     struct Row {
-        const char *name;
+        const char* name;
         uint16_t left, right, top, bottom, batch;
         uint32_t xcrop, ycrop;
     };
@@ -208,7 +208,7 @@ TEST_F(PoolaccTest, CropBoundsCountElements)
         {"vertical", 0, 0, 7, 9, 1, 0x00000000, 0x00090007},
         {"12-bit bounds", 0x401, 0x800, 0x1005, 0x2FFF, 2, 0x00010802, 0x0FFF0005},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestRecorder::Reset();
         LL_Poolacc_Conf conf{};

@@ -11,13 +11,13 @@
 
 namespace {
 
-std::vector<std::string> &RecordedLines()
+std::vector<std::string>& RecordedLines()
 {
     static std::vector<std::string> lines;
     return lines;
 }
 
-const mpool_reloc_info_t *pool_table = nullptr;
+const mpool_reloc_info_t* pool_table = nullptr;
 
 // Every recorded poll re-reads the register every 100 cycles, as in the recorder.
 constexpr uint32_t kPollIntervalCycles = 100;
@@ -41,20 +41,20 @@ uint16_t HalfWord(uint32_t value)
 }
 
 // Keeps each line of the instruction's assembly text.
-void Record(const EpochController::InstrBase &instr)
+void Record(const EpochController::InstrBase& instr)
 {
-    for (const std::string &line : StringUtils::GetLines(instr.ToAsm())) {
+    for (const std::string& line : StringUtils::GetLines(instr.ToAsm())) {
         RecordedLines().push_back(line);
     }
 }
 
-void RecordWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, const std::string &reloc_id)
+void RecordWrite(uint32_t ip_id, uint32_t reg_id, uint32_t value, const std::string& reloc_id)
 {
     Record(EpochController::InstrWrite(Byte(ip_id), HalfWord(reg_id), new EpochController::LsbMsb(0, 31),
                                        new EpochController::RelocValue(value, reloc_id)));
 }
 
-[[noreturn]] void Stop(const std::string &message)
+[[noreturn]] void Stop(const std::string& message)
 {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -75,7 +75,7 @@ void Reset()
 std::string Text()
 {
     std::string text;
-    for (const std::string &line : RecordedLines()) {
+    for (const std::string& line : RecordedLines()) {
         text += line + "\n";
     }
     return text;
@@ -89,18 +89,18 @@ std::vector<std::string> Lines()
 std::string Asm(std::initializer_list<std::string> lines)
 {
     std::string text;
-    for (const std::string &line : lines) {
+    for (const std::string& line : lines) {
         text += line + "\n";
     }
     return text;
 }
 
-void SetPoolTable(const mpool_reloc_info_t *rows)
+void SetPoolTable(const mpool_reloc_info_t* rows)
 {
     pool_table = rows;
 }
 
-std::string Literal(const std::string &text)
+std::string Literal(const std::string& text)
 {
     std::string pattern;
     for (char c : text) {
@@ -112,7 +112,7 @@ std::string Literal(const std::string &text)
     return pattern;
 }
 
-std::string AssertionReport(const std::string &cond)
+std::string AssertionReport(const std::string& cond)
 {
     return Literal("Assertion `" + cond + "' failed.");
 }
@@ -135,7 +135,7 @@ void ec_trace_reg_write(uint32_t ip_id, uint32_t reg_id, uint32_t value)
 void ec_trace_reg_write_reloc(uint32_t ip_id, uint32_t reg_id, uint32_t base, uint32_t offset)
 {
     static const mpool_reloc_info_t no_pools[] = {{nullptr, nullptr, 0, 0, 0}};
-    const mpool_reloc_info_t *row = pool_table != nullptr ? pool_table : no_pools;
+    const mpool_reloc_info_t* row = pool_table != nullptr ? pool_table : no_pools;
     while (row->name != nullptr && row->base_addr != static_cast<uint64_t>(base)) {
         ++row;
     }
@@ -161,7 +161,7 @@ void ec_trace_reg_poll(uint32_t ip_id, uint32_t reg_id, uint32_t lsb, uint32_t w
                                       new EpochController::RelocValue(value), kPollIntervalCycles));
 }
 
-void ec_trace_comment(const char *text)
+void ec_trace_comment(const char* text)
 {
     Record(EpochController::InstrDebugInfo(text));
 }

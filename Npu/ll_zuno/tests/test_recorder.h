@@ -27,13 +27,13 @@ std::string Asm(std::initializer_list<std::string> lines);
 
 // Sets the memory-pool table that relocatable writes are resolved against (rows end with a null name);
 // nullptr means no table: every relocatable write then stops like an unknown pool.
-void SetPoolTable(const mpool_reloc_info_t *rows);
+void SetPoolTable(const mpool_reloc_info_t* rows);
 
 // Regular expression matching the driver's assertion report for the condition text cond.
-std::string AssertionReport(const std::string &cond);
+std::string AssertionReport(const std::string& cond);
 
 // Regular expression matching exactly the given text.
-std::string Literal(const std::string &text);
+std::string Literal(const std::string& text);
 
 }  // namespace TestRecorder
 

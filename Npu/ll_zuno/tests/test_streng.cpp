@@ -19,9 +19,9 @@ const mpool_reloc_info_t kPools[] = {
     {nullptr, nullptr, 0, 0, 0},
 };
 
-uint8_t *PoolAddress(uintptr_t address)
+uint8_t* PoolAddress(uintptr_t address)
 {
-    return reinterpret_cast<uint8_t *>(address);
+    return reinterpret_cast<uint8_t*>(address);
 }
 
 class StrengTest : public RecorderTest {
@@ -43,7 +43,7 @@ LL_Streng_TensorConf Tensor(unsigned dir, uint8_t bits_in, uint8_t bits_out)
     return conf;
 }
 
-uint8_t Byte(const LL_Streng_TensorConf &conf, size_t index)
+uint8_t Byte(const LL_Streng_TensorConf& conf, size_t index)
 {
     uint8_t bytes[sizeof conf];
     std::memcpy(bytes, &conf, sizeof conf);
@@ -131,7 +131,7 @@ TEST_F(StrengTest, ControlWordOfTheWorkedExample)
 TEST(StrengValuesTest, ElementPacking)
 {
     struct Row {
-        const char *name;
+        const char* name;
         unsigned dir, bits_in, bits_out, lsbmode, gap_front;
         uint32_t ctrl;
         uint32_t strd;
@@ -148,7 +148,7 @@ TEST(StrengValuesTest, ElementPacking)
         {"4 bits", 0, 4, 8, 0, 0, 0x00040000u, 0},
         {"no bits", 0, 0, 0, 0, 0, 0, 0},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LL_Streng_TensorConf conf =
             Tensor(row.dir, static_cast<uint8_t>(row.bits_in), static_cast<uint8_t>(row.bits_out));
@@ -178,7 +178,7 @@ TEST(StrengValuesTest, ControlFlags)
 TEST(StrengValuesTest, SizesAndOffsets)
 {
     struct Row {
-        const char *name;
+        const char* name;
         uint32_t width, height, depth_size, depth_offset, line_offset;
         uint32_t fsize, depth, strd, cid_cache, limiten;
     };
@@ -191,7 +191,7 @@ TEST(StrengValuesTest, SizesAndOffsets)
          0x00010006u},
         {"width taken mod 2^16", 0x10005, 2, 1, 0, 8, 0x00020005u, 0x00000001u, 8, 0, 0x6},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LL_Streng_TensorConf conf = Tensor(ZUNO_STRENGDIR_BUS2STR, 8, 8);
         conf.width = row.width;
@@ -212,7 +212,7 @@ TEST(StrengValuesTest, SizesAndOffsets)
 TEST(StrengValuesTest, RawElementCount)
 {
     struct Row {
-        const char *name;
+        const char* name;
         unsigned dir, bits_in, bits_out;
         uint32_t raw_frame_len, offset_start, offset_end;
         uint32_t fsize;
@@ -224,7 +224,7 @@ TEST(StrengValuesTest, RawElementCount)
         {"rounded down", 0, 24, 24, 0, 0, 4, 1},
         {"the product wraps at 2^32", 0, 8, 8, 0, 0, 0x20000001u, 1},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LL_Streng_TensorConf conf =
             Tensor(row.dir, static_cast<uint8_t>(row.bits_in), static_cast<uint8_t>(row.bits_out));

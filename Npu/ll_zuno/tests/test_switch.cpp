@@ -51,7 +51,7 @@ TEST(SwitchRecordTest, Layout)
 TEST(SwitchRouteTest, RouteValues)
 {
     struct Row {
-        const char *name;
+        const char* name;
         LL_Switch_Conf route;
         uint32_t value;
     };
@@ -72,7 +72,7 @@ TEST(SwitchRouteTest, RouteValues)
         {"context 1 only, source 0 all zero", second_context_only, 0x00190000u},
         {"tick counts", frames, 0xFF1F012Fu},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(LL_Switch_RouteValue(&row.route), row.value);
     }
@@ -131,7 +131,7 @@ TEST_F(SwitchTest, DeinitClearsTheDestinationRegisters)
 
 TEST_F(SwitchTest, FineGrainedDeinitClearsOnlyTheEnabledContexts)
 {
-    uint32_t *dst = reinterpret_cast<uint32_t *>(get_ec_zuno_base() + ZUNO_STRSWITCH_PAGE_OFFSET + 0x78);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(get_ec_zuno_base() + ZUNO_STRSWITCH_PAGE_OFFSET + 0x78);
     LL_Switch_Conf both = ExampleRoute();
     both.context1 = 1;
     LL_Switch_Conf first = ExampleRoute();

@@ -36,7 +36,7 @@ class SwkBatchNorm : public ::testing::Test {
     Tensors t;
 };
 
-void StoreFloats(const Tensor_info &t, const std::vector<float> &values)
+void StoreFloats(const Tensor_info& t, const std::vector<float>& values)
 {
     std::memcpy(t.mem.start_offset, values.data(), values.size() * sizeof(float));
 }
@@ -50,7 +50,7 @@ float ReferenceBn(float x, float bias, float scale, float mean, float var)
 TEST_F(SwkBatchNorm, BatchNormalisationAppliesChannelParametersToChannelInnermostData)
 {
     Begin(LL_SW_BATCHNORM);
-    Tensor_info &in = rec.general.input;
+    Tensor_info& in = rec.general.input;
     in.dim.tensor_b = 1;
     in.dim.tensor_h = 2;
     in.dim.tensor_w = 2;
@@ -70,12 +70,12 @@ TEST_F(SwkBatchNorm, BatchNormalisationAppliesChannelParametersToChannelInnermos
     StoreFloats(in, x);
     // The output's own dimensions and strides are ignored: it receives exactly n elements.
     rec.general.output.dim = Tensor_dim_info{99, 99, 99, 99, 99};
-    float *y = reinterpret_cast<float *>(rec.general.output.mem.start_offset);
+    float* y = reinterpret_cast<float*>(rec.general.output.mem.start_offset);
     y[12] = 42.0f;
-    const float *bias = reinterpret_cast<const float *>(rec.bn.bias.mem.start_offset);
-    const float *scale = reinterpret_cast<const float *>(rec.bn.scale.mem.start_offset);
-    const float *mean = reinterpret_cast<const float *>(rec.bn.mean.mem.start_offset);
-    const float *var = reinterpret_cast<const float *>(rec.bn.var.mem.start_offset);
+    const float* bias = reinterpret_cast<const float*>(rec.bn.bias.mem.start_offset);
+    const float* scale = reinterpret_cast<const float*>(rec.bn.scale.mem.start_offset);
+    const float* mean = reinterpret_cast<const float*>(rec.bn.mean.mem.start_offset);
+    const float* var = reinterpret_cast<const float*>(rec.bn.var.mem.start_offset);
 
     ll_sw_forward_bn(&rec);
 
@@ -116,7 +116,7 @@ TEST_F(SwkBatchNorm, BatchNormalisationFusesTheMultiplyAdd)
 
     ll_sw_forward_bn(&rec);
 
-    const float *y = reinterpret_cast<const float *>(rec.general.output.mem.start_offset);
+    const float* y = reinterpret_cast<const float*>(rec.general.output.mem.start_offset);
     EXPECT_EQ(FloatBits(y[0]), FloatBits(fused));
 }
 
@@ -134,12 +134,12 @@ TEST_F(SwkBatchNorm, BatchNormalisationWithoutElementsWritesNothing)
 }
 
 // Float data at a byte address: the descriptors promise no alignment.
-void StoreFloatsAt(uint8_t *bytes, const std::vector<float> &values)
+void StoreFloatsAt(uint8_t* bytes, const std::vector<float>& values)
 {
     std::memcpy(bytes, values.data(), values.size() * sizeof(float));
 }
 
-float LoadFloatAt(const uint8_t *bytes, size_t index)
+float LoadFloatAt(const uint8_t* bytes, size_t index)
 {
     float value;
     std::memcpy(&value, bytes + index * sizeof value, sizeof value);
@@ -150,10 +150,10 @@ TEST_F(SwkBatchNorm, BatchNormalisationReadsAndWritesTensorsAtOddAddresses)
 {
     Begin(LL_SW_BATCHNORM);
     rec.general.input.dim = Tensor_dim_info{2, 3, 2, 1, 12};  // h, w, c, b
-    Tensor_info *tensors[] = {&rec.general.input, &rec.general.output, &rec.bn.bias,
+    Tensor_info* tensors[] = {&rec.general.input, &rec.general.output, &rec.bn.bias,
                               &rec.bn.scale,      &rec.bn.mean,        &rec.bn.var};
     size_t misalignment = 1;
-    for (Tensor_info *tensor : tensors) {
+    for (Tensor_info* tensor : tensors) {
         if (tensor != &rec.general.input && tensor != &rec.general.output) {
             *tensor = t.Make();
         }

@@ -70,21 +70,21 @@ class SwkFloat : public ::testing::Test {
     Tensors t;
 };
 
-using Fill = void (*)(FloatRecord &, Tensors &);
+using Fill = void (*)(FloatRecord&, Tensors&);
 
 struct AdapterRow {
-    const char *name;
-    void (*adapter)(void *);
+    const char* name;
+    void (*adapter)(void*);
     NodeType kind;
     Fill fill;
-    const char *kernel;
+    const char* kernel;
     ai_layer_forward_func fn;
     uint32_t layer_type;
     uint32_t id;
     std::array<uint32_t, 4> lists;
 };
 
-void NoFill(FloatRecord &, Tensors &) {}
+void NoFill(FloatRecord&, Tensors&) {}
 
 TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
 {
@@ -92,7 +92,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"conv",
          ll_sw_forward_conv,
          LL_SW_CONV,
-         [](FloatRecord &r, Tensors &t) {
+         [](FloatRecord& r, Tensors& t) {
              r.conv.weights = t.Make();
              r.conv.bias = t.Make();
          },
@@ -104,7 +104,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"gemm",
          ll_sw_forward_gemm,
          LL_SW_GEMM,
-         [](FloatRecord &r, Tensors &t) {
+         [](FloatRecord& r, Tensors& t) {
              r.gemm.operand_b = t.Make();
              r.gemm.operand_c = t.Make();
          },
@@ -116,7 +116,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"matmul",
          ll_sw_forward_matmul,
          LL_SW_MATMUL,
-         [](FloatRecord &r, Tensors &t) { r.matmul.operand_b = t.Make(); },
+         [](FloatRecord& r, Tensors& t) { r.matmul.operand_b = t.Make(); },
          "forward_matmul",
          forward_matmul,
          AI_LAYER_NL_TYPE,
@@ -125,7 +125,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"resize zeros",
          ll_sw_forward_resize,
          LL_SW_RESIZE,
-         [](FloatRecord &r, Tensors &t) {
+         [](FloatRecord& r, Tensors& t) {
              r.resize.scales = t.Make();
              r.resize.mode = RESIZE_ZEROS;
          },
@@ -137,7 +137,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"resize linear",
          ll_sw_forward_resize,
          LL_SW_RESIZE,
-         [](FloatRecord &r, Tensors &t) {
+         [](FloatRecord& r, Tensors& t) {
              r.resize.scales = t.Make();
              r.resize.mode = RESIZE_LINEAR;
          },
@@ -149,7 +149,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"softmax",
          ll_sw_forward_softmax,
          LL_SW_SOFTMAX,
-         [](FloatRecord &r, Tensors &t) { r.softmax.scratch = t.Make(); },
+         [](FloatRecord& r, Tensors& t) { r.softmax.scratch = t.Make(); },
          "forward_sm",
          forward_sm,
          AI_LAYER_SM_TYPE,
@@ -167,7 +167,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"activ prelu",
          ll_sw_forward_activ,
          LL_SW_PRELU,
-         [](FloatRecord &r, Tensors &t) { r.activ.operand = t.Make(); },
+         [](FloatRecord& r, Tensors& t) { r.activ.operand = t.Make(); },
          "forward_prelu",
          forward_prelu,
          AI_LAYER_NL_TYPE,
@@ -176,7 +176,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"arith sub",
          ll_sw_forward_arith,
          LL_SW_ARITHSUB,
-         [](FloatRecord &r, Tensors &t) { r.arith.operand = t.Make(); },
+         [](FloatRecord& r, Tensors& t) { r.arith.operand = t.Make(); },
          "forward_eltwise",
          forward_eltwise,
          AI_LAYER_ELTWISE_TYPE,
@@ -239,7 +239,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"gather",
          ll_sw_forward_gather,
          LL_SW_GATHER,
-         [](FloatRecord &r, Tensors &t) { r.gather.operand = t.Make(); },
+         [](FloatRecord& r, Tensors& t) { r.gather.operand = t.Make(); },
          "forward_gather",
          forward_gather,
          AI_LAYER_GATHER_TYPE,
@@ -266,7 +266,7 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"instance normalization",
          ll_sw_forward_instance_normalization,
          LL_SW_INSTANCENORM,
-         [](FloatRecord &r, Tensors &t) {
+         [](FloatRecord& r, Tensors& t) {
              r.instance_norm.scale = t.Make();
              r.instance_norm.bias = t.Make();
          },
@@ -314,14 +314,14 @@ TEST_F(SwkFloat, EveryAdapterCallsItsKernelWithItsLayerKindIdAndLists)
         {"concat",
          ll_sw_forward_concat,
          LL_SW_CONCAT,
-         [](FloatRecord &r, Tensors &t) { r.concat.operand = t.Make(); },
+         [](FloatRecord& r, Tensors& t) { r.concat.operand = t.Make(); },
          "forward_concat",
          forward_concat,
          AI_LAYER_CONCAT_TYPE,
          1,
          {4, 1, 0, 0}},
     };
-    for (const AdapterRow &row : rows) {
+    for (const AdapterRow& row : rows) {
         SCOPED_TRACE(row.name);
         Begin(row.kind);
         row.fill(rec, t);
@@ -343,13 +343,13 @@ TEST_F(SwkFloat, AxisMapSwapsTheLastTwoAxesAndRejectsOthers)
         int axis;
         int32_t expected;
     } rows[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, -1}, {7, -1}, {-1, -1}, {-4, -1}};
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.axis);
         EXPECT_EQ(swk_axis_map(row.axis), row.expected);
     }
 }
 
-void FillConv(FloatRecord &r, Tensors &t, bool with_bias)
+void FillConv(FloatRecord& r, Tensors& t, bool with_bias)
 {
     r.conv.weights = t.Make();
     r.conv.scratch = t.Make();
@@ -375,7 +375,7 @@ TEST_F(SwkFloat, ConvolutionPermutesTheWeightsAndPassesTheBiasOnlyWhenPresent)
                     AI_LAYER_CONV2D_TYPE, 1);
         ExpectListSizes({1, 1, 3, 2});
         ExpectFloatIo();
-        const Tensor_info &w = rec.conv.weights;
+        const Tensor_info& w = rec.conv.weights;
         ExpectTensor(Slot(PAR, 0), w, kFloat,
                      {w.dim.tensor_c, w.dim.tensor_w, w.dim.tensor_h, w.dim.tensor_b},
                      {w.stride.b, w.stride.b, w.stride.w, w.stride.h});
@@ -387,7 +387,7 @@ TEST_F(SwkFloat, ConvolutionPermutesTheWeightsAndPassesTheBiasOnlyWhenPresent)
         EXPECT_FALSE(Slot(PAR, 2).present);
         EXPECT_FALSE(Slot(SCR, 0).present);
         EXPECT_FALSE(Slot(SCR, 1).present);
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         EXPECT_EQ(f.groups, 3);
         EXPECT_EQ(f.filter_stride[0], 6u);  // W from strides[1]
         EXPECT_EQ(f.filter_stride[1], 5u);  // H from strides[0]
@@ -438,7 +438,7 @@ TEST_F(SwkFloat, MatmulTakesTheSecondOperandAsInputWithoutParameters)
     EXPECT_FALSE(lkl_last_call.fields.nl_params.present);
 }
 
-void StoreFloats(const Tensor_info &t, const std::vector<float> &values)
+void StoreFloats(const Tensor_info& t, const std::vector<float>& values)
 {
     std::memcpy(t.mem.start_offset, values.data(), values.size() * sizeof(float));
 }
@@ -447,7 +447,7 @@ TEST_F(SwkFloat, ResizeZerosUpsamplesAndOtherModesResizeWithTheModeCopied)
 {
     const struct {
         uint8_t mode;
-        const char *kernel;
+        const char* kernel;
         ai_layer_forward_func fn;
         uint32_t layer_type;
     } rows[] = {
@@ -457,7 +457,7 @@ TEST_F(SwkFloat, ResizeZerosUpsamplesAndOtherModesResizeWithTheModeCopied)
         {RESIZE_CUBIC, "forward_resize", forward_resize, AI_LAYER_RESIZE_TYPE},
         {9, "forward_resize", forward_resize, AI_LAYER_RESIZE_TYPE},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.mode));
         Begin(LL_SW_RESIZE);
         rec.resize.scales = t.Make();
@@ -475,7 +475,7 @@ TEST_F(SwkFloat, ResizeZerosUpsamplesAndOtherModesResizeWithTheModeCopied)
         ExpectLayer(row.kernel, row.fn, row.layer_type, 1);
         ExpectListSizes({1, 1, 0, 0});
         ExpectFloatIo();
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         ExpectParam(f.scales, kFloat, {2.5, 3.0});
         if (row.mode == RESIZE_ZEROS) {
             EXPECT_EQ(f.mode, AI_UPSAMPLE_ZEROS);
@@ -493,8 +493,8 @@ TEST_F(SwkFloat, ResizeZerosUpsamplesAndOtherModesResizeWithTheModeCopied)
         ASSERT_TRUE(f.roi.present);
         EXPECT_EQ(f.roi.array.format, kFloat);
         EXPECT_EQ(f.roi.array.size, rec.resize.roi.dim.num_elem);
-        EXPECT_EQ(f.roi.array.data, static_cast<const void *>(rec.resize.roi.mem.start_offset));
-        EXPECT_EQ(f.roi.array.data_start, static_cast<const void *>(rec.resize.roi.mem.start_offset));
+        EXPECT_EQ(f.roi.array.data, static_cast<const void*>(rec.resize.roi.mem.start_offset));
+        EXPECT_EQ(f.roi.array.data_start, static_cast<const void*>(rec.resize.roi.mem.start_offset));
     }
 }
 
@@ -546,7 +546,7 @@ TEST_F(SwkFloat, SoftmaxMapsItsAxisAndTakesTheScratchTensor)
 
 struct ActivRow {
     NodeType kind;
-    const char *kernel;
+    const char* kernel;
     ai_layer_forward_func fn;
     std::vector<double> params;  // empty: no parameter array
 };
@@ -592,7 +592,7 @@ TEST_F(SwkFloat, ActivationKindsPickTheirKernelAndParameters)
         {LL_SW_ROUND, "forward_round", forward_round, {}},
     };
     ASSERT_EQ(sizeof rows / sizeof rows[0], 35u);
-    for (const ActivRow &row : rows) {
+    for (const ActivRow& row : rows) {
         SCOPED_TRACE(row.kernel);
         Begin(row.kind);
         rec.activ.operand = t.Make();
@@ -621,8 +621,8 @@ TEST_F(SwkFloat, ActivationKindsPickTheirKernelAndParameters)
 TEST_F(SwkFloat, UnsupportedKindsCallNoKernel)
 {
     const struct {
-        const char *name;
-        void (*adapter)(void *);
+        const char* name;
+        void (*adapter)(void*);
         NodeType kind;
     } rows[] = {
         {"activ conv", ll_sw_forward_activ, LL_SW_CONV},
@@ -642,7 +642,7 @@ TEST_F(SwkFloat, UnsupportedKindsCallNoKernel)
         {"reduce softmax", ll_sw_forward_reduce, LL_SW_SOFTMAX},
         {"reduce out of range", ll_sw_forward_reduce, 99},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Begin(row.kind);
         rec.activ.operand = t.Make();
@@ -675,7 +675,7 @@ TEST_F(SwkFloat, ArithmeticKindsPickTheirOperationPair)
         {LL_SW_MAX, ai_max, ai_max_buffer},
         {LL_SW_MOD, ai_floor_mod, ai_floor_mod_buffer},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.kind));
         Begin(row.kind);
         rec.arith.operand = t.Make();
@@ -700,7 +700,7 @@ TEST_F(SwkFloat, OnlyASumOfThreeOrFourTakesTheExtraOperands)
         {LL_SW_ARITHSUM, 0, 2}, {LL_SW_ARITHSUM, 2, 2}, {LL_SW_ARITHSUM, 3, 3}, {LL_SW_ARITHSUM, 4, 4},
         {LL_SW_ARITHSUM, 5, 2}, {LL_SW_ARITHADD, 4, 2}, {LL_SW_ARITHMUL, 3, 2}, {LL_SW_MAX, 4, 2},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.kind) + " with " + std::to_string(row.num_of_inputs) + " inputs");
         Begin(row.kind);
         rec.arith.operand = t.Make();
@@ -726,7 +726,7 @@ TEST_F(SwkFloat, PoolingTakesWindowStridePadsAndCountsPadOnlyWhenAveraging)
     const struct {
         NodeType kind;
         bool count_include_pad;
-        const char *kernel;
+        const char* kernel;
         ai_layer_forward_func fn;
         bool expected_count;
     } rows[] = {
@@ -734,7 +734,7 @@ TEST_F(SwkFloat, PoolingTakesWindowStridePadsAndCountsPadOnlyWhenAveraging)
         {LL_SW_AVGPOOL, true, "forward_ap", forward_ap, true},
         {LL_SW_AVGPOOL, false, "forward_ap", forward_ap, false},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.kernel);
         Begin(row.kind);
         rec.pool.ngroup = 7;
@@ -749,7 +749,7 @@ TEST_F(SwkFloat, PoolingTakesWindowStridePadsAndCountsPadOnlyWhenAveraging)
         ExpectLayer(row.kernel, row.fn, AI_LAYER_POOL_TYPE, 1);
         ExpectListSizes({1, 1, 0, 0});
         ExpectFloatIo();
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         EXPECT_EQ(f.pool_size[0], 2u);
         EXPECT_EQ(f.pool_size[1], 3u);
         EXPECT_EQ(f.pool_stride[0], 6u);
@@ -768,7 +768,7 @@ TEST_F(SwkFloat, GlobalPoolingCoversTheWholePlane)
         rec.general.input.dim.tensor_w = 4;
         ll_sw_forward_global_pool(&rec);
         ASSERT_EQ(lkl_last_call.calls, 1u);
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         EXPECT_EQ(f.pool_size[0], 4u);  // W
         EXPECT_EQ(f.pool_size[1], 8u);  // H
         EXPECT_EQ(f.pool_stride[0], 1u);
@@ -829,7 +829,7 @@ TEST_F(SwkFloat, ReductionsStartFromTheirNeutralValue)
         {LL_SW_REDUCEMAX, ai_max, 0xFF7FFFFFu},   // lowest finite float, so all-negative inputs reduce right
         {LL_SW_REDUCEPROD, ai_mul, 0x3F800000u},  // a product starts from 1
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.kind));
         Begin(row.kind);
         rec.reduce.axis = 2;
@@ -885,7 +885,7 @@ TEST_F(SwkFloat, LpNormalizationMapsTheAxisAndTakesTheExponentAsFloat)
     rec.lpnorm.p = 2;
     ll_sw_forward_lpnormalization(&rec);
     ExpectLayer("forward_norm", forward_norm, AI_LAYER_NORM_TYPE, 1);
-    const lkl_layer_fields &f = lkl_last_call.fields;
+    const lkl_layer_fields& f = lkl_last_call.fields;
     EXPECT_EQ(f.axis, 2);
     EXPECT_EQ(f.exponent, 2.0f);
     EXPECT_FALSE(f.scale);
@@ -916,7 +916,7 @@ TEST_F(SwkFloat, LrnCopiesSizeBiasAlphaAndBeta)
     rec.lrn.bias = 2.0f;
     ll_sw_forward_lrn(&rec);
     ExpectLayer("forward_lrn", forward_lrn, AI_LAYER_LRN_TYPE, 2);
-    const lkl_layer_fields &f = lkl_last_call.fields;
+    const lkl_layer_fields& f = lkl_last_call.fields;
     EXPECT_EQ(f.local_size, 5u);
     EXPECT_EQ(f.k, 2.0f);
     EXPECT_EQ(f.alpha, 1e-4f);

@@ -73,7 +73,7 @@ struct QuantDescs {
     Tensor_info *is, *izp, *os, *ozp;
 };
 
-void FillQuant(Tensors &t, const QuantDescs &q, bool is_s, bool izp_s, bool os_s, bool ozp_s)
+void FillQuant(Tensors& t, const QuantDescs& q, bool is_s, bool izp_s, bool os_s, bool ozp_s)
 {
     *q.is = t.Make(is_s);
     *q.izp = t.Make(izp_s);
@@ -81,8 +81,8 @@ void FillQuant(Tensors &t, const QuantDescs &q, bool is_s, bool izp_s, bool os_s
     *q.ozp = t.Make(ozp_s);
 }
 
-void ExpectQuantIo(const General &g, const Tensor_info &is, const Tensor_info &izp, uint16_t in_flag,
-                   const Tensor_info &os, const Tensor_info &ozp, uint16_t out_flag)
+void ExpectQuantIo(const General& g, const Tensor_info& is, const Tensor_info& izp, uint16_t in_flag,
+                   const Tensor_info& os, const Tensor_info& ozp, uint16_t out_flag)
 {
     {
         SCOPED_TRACE("input");
@@ -103,12 +103,12 @@ struct DenseDescs {
 };
 
 template <class Record>
-DenseDescs DenseOf(Record &r)
+DenseDescs DenseOf(Record& r)
 {
     return {&r.weights, &r.scratch, &r.bias, &r.ws, &r.wzp, &r.is, &r.izp, &r.os, &r.ozp};
 }
 
-void FillDense(Tensors &t, const DenseDescs &d, bool scale_signed, bool zp_signed)
+void FillDense(Tensors& t, const DenseDescs& d, bool scale_signed, bool zp_signed)
 {
     *d.weights = t.Make(true);
     *d.scratch = t.Make(false);
@@ -121,7 +121,7 @@ void FillDense(Tensors &t, const DenseDescs &d, bool scale_signed, bool zp_signe
     *d.ozp = t.Make(zp_signed);
 }
 
-void ExpectDense(const General &g, const DenseDescs &d, bool zp_signed)
+void ExpectDense(const General& g, const DenseDescs& d, bool zp_signed)
 {
     ExpectLayer("forward_dense_integer", forward_dense_integer, AI_LAYER_DENSE_TYPE, 1);
     ExpectListSizes({1, 1, 3, 1});
@@ -129,7 +129,7 @@ void ExpectDense(const General &g, const DenseDescs &d, bool zp_signed)
     ExpectQuantIo(g, *d.is, *d.izp, ZpFlag(zp_signed), *d.os, *d.ozp, ZpFlag(zp_signed));
     ExpectTensor(Slot(PAR, 0), *d.weights, AI_ARRAY_FORMAT_S8);
     ExpectQuant(Slot(PAR, 0), *d.ws, *d.wzp, ZpFlag(zp_signed));
-    const Tensor_info &b = *d.bias;
+    const Tensor_info& b = *d.bias;
     ExpectTensor(Slot(PAR, 1), b, AI_ARRAY_FORMAT_S32,
                  {b.dim.tensor_b, b.dim.tensor_w, b.dim.tensor_c, b.dim.tensor_h}, CommonStride(b));
     ExpectNoQuant(Slot(PAR, 1));
@@ -140,17 +140,17 @@ void ExpectDense(const General &g, const DenseDescs &d, bool zp_signed)
 
 // Bias words as the kernel saw them, captured while the call runs.
 std::vector<int32_t> g_bias_at_call;
-const Tensor_info *g_bias_desc = nullptr;
+const Tensor_info* g_bias_desc = nullptr;
 
-void CaptureBias(const ai_layer *)
+void CaptureBias(const ai_layer*)
 {
-    const auto *words = reinterpret_cast<const int32_t *>(g_bias_desc->mem.start_offset);
+    const auto* words = reinterpret_cast<const int32_t*>(g_bias_desc->mem.start_offset);
     g_bias_at_call.assign(words, words + g_bias_desc->dim.num_elem);
 }
 
-void FillBias(const Tensor_info &bias, int32_t first)
+void FillBias(const Tensor_info& bias, int32_t first)
 {
-    auto *words = reinterpret_cast<int32_t *>(bias.mem.start_offset);
+    auto* words = reinterpret_cast<int32_t*>(bias.mem.start_offset);
     for (uint32_t i = 0; i < bias.dim.num_elem + 1; ++i) {
         words[i] = first + static_cast<int32_t>(i);
     }
@@ -168,7 +168,7 @@ TEST_F(SwkInteger, QuantizedMatrixProductClearsTheBiasBeforeTheKernelRuns)
         ll_sw_forward_qlinearmatmul(&rec);
         ExpectDense(rec.general, DenseOf(rec.qmatmul), zp_signed);
         EXPECT_EQ(g_bias_at_call, std::vector<int32_t>(rec.qmatmul.bias.dim.num_elem, 0));
-        const auto *words = reinterpret_cast<const int32_t *>(rec.qmatmul.bias.mem.start_offset);
+        const auto* words = reinterpret_cast<const int32_t*>(rec.qmatmul.bias.mem.start_offset);
         EXPECT_EQ(words[rec.qmatmul.bias.dim.num_elem],
                   100 + static_cast<int32_t>(rec.qmatmul.bias.dim.num_elem))
             << "the word after the bias is not touched";
@@ -218,7 +218,7 @@ TEST_F(SwkInteger, QuantizeFlagsTheOutputZeroPointByTheOutputScale)
         {false, true, false, kU8Io, kZpS8},
         {false, false, false, kU8Io, kZpU8},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.out_signed) + std::to_string(row.os_signed) +
                      std::to_string(row.ozp_signed));
         Begin(LL_SW_QUANTIZELINEAR, false, row.out_signed);
@@ -266,9 +266,9 @@ TEST_F(SwkInteger, RequantizeConvertsBetweenTwoQuantizations)
 
 // --- convolution ---
 
-void FillConv(IntegerRecord &rec, Tensors &t, uint8_t fwd_func)
+void FillConv(IntegerRecord& rec, Tensors& t, uint8_t fwd_func)
 {
-    Conv_integer_sw_info &c = rec.conv;
+    Conv_integer_sw_info& c = rec.conv;
     c.weights = t.Make(true);
     c.scratch = t.Make(true);
     c.bias = t.Make();
@@ -292,7 +292,7 @@ TEST_F(SwkInteger, ConvolutionCasePicksTheKernelOfAnIdenticalRecord)
 {
     const struct {
         uint8_t fwd_func;
-        const char *kernel;
+        const char* kernel;
         ai_layer_forward_func fn;
     } rows[] = {
         {LL_SW_SSSA_PW_CONV, "forward_pw_sssa8_ch", forward_pw_sssa8_ch},
@@ -302,17 +302,17 @@ TEST_F(SwkInteger, ConvolutionCasePicksTheKernelOfAnIdenticalRecord)
         {LL_SW_SSSA_GENERIC_CONV, "forward_conv2d_sssa8_ch", forward_conv2d_sssa8_ch},
         {LL_SW_GENERIC_CONV, "forward_conv2d_integer", forward_conv2d_integer},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.kernel);
         Begin(LL_SW_QLINEARCONV, true, false);
         FillConv(rec, t, row.fwd_func);
         ll_sw_forward_conv_integer(&rec);
         ExpectLayer(row.kernel, row.fn, AI_LAYER_CONV2D_TYPE, 1);
         ExpectListSizes({1, 1, 3, 1});
-        const Conv_integer_sw_info &c = rec.conv;
+        const Conv_integer_sw_info& c = rec.conv;
         // Decided by the zero points: izp unsigned although is is signed.
         ExpectQuantIo(rec.general, c.is, c.izp, kZpU8, c.os, c.ozp, kZpS8);
-        const Tensor_info &w = c.weights;
+        const Tensor_info& w = c.weights;
         ExpectTensor(Slot(PAR, 0), w, AI_ARRAY_FORMAT_S8,
                      {w.dim.tensor_c, w.dim.tensor_w, w.dim.tensor_h, w.dim.tensor_b},
                      {w.stride.b, w.stride.b, w.stride.w, w.stride.h});
@@ -321,7 +321,7 @@ TEST_F(SwkInteger, ConvolutionCasePicksTheKernelOfAnIdenticalRecord)
         ExpectNoQuant(Slot(PAR, 1));
         EXPECT_FALSE(Slot(PAR, 2).present);
         ExpectTensor(Slot(SCR, 0), c.scratch, AI_ARRAY_FORMAT_S8);
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         EXPECT_EQ(f.groups, 2);
         EXPECT_EQ(f.filter_stride[0], 6u);
         EXPECT_EQ(f.filter_stride[1], 5u);
@@ -397,10 +397,10 @@ TEST_F(SwkInteger, ElementwiseKindsPickTheBufferFunctionByTheInputSignedness)
         {LL_SW_ARITHDIV, true, ai_div, ai_div_buffer_INT8},
         {LL_SW_ARITHDIV, false, ai_div, ai_div_buffer_UINT8},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.kind) + (row.is_signed ? " signed" : " unsigned"));
         Begin(row.kind, row.is_signed, !row.is_signed);
-        Eltwise_integer_sw_info &e = rec.eltwise;
+        Eltwise_integer_sw_info& e = rec.eltwise;
         e.operand = t.Make(!row.is_signed);
         e.operand_s = t.Make(row.is_signed);
         e.operand_zp = t.Make(!row.is_signed);
@@ -420,9 +420,9 @@ TEST_F(SwkInteger, ElementwiseKindsPickTheBufferFunctionByTheInputSignedness)
 
 // --- pooling ---
 
-void FillPool(IntegerRecord &rec, Tensors &t, bool count_include_pad)
+void FillPool(IntegerRecord& rec, Tensors& t, bool count_include_pad)
 {
-    Pool_integer_sw_info &p = rec.pool;
+    Pool_integer_sw_info& p = rec.pool;
     FillQuant(t, {&p.is, &p.izp, &p.os, &p.ozp}, true, false, false, true);
     p.ngroup = 3;
     const int32_t pads[4] = {1, 2, 3, 4};
@@ -439,7 +439,7 @@ TEST_F(SwkInteger, AveragePoolingReversesThePadsAndMaxPoolingKeepsThem)
     const struct {
         NodeType kind;
         bool count_include_pad;
-        const char *kernel;
+        const char* kernel;
         ai_layer_forward_func fn;
         Dims pads;
         bool expected_count;
@@ -448,16 +448,16 @@ TEST_F(SwkInteger, AveragePoolingReversesThePadsAndMaxPoolingKeepsThem)
         {LL_SW_AVGPOOL, true, "forward_ap_integer", forward_ap_integer, {4, 3, 2, 1}, true},
         {LL_SW_AVGPOOL, false, "forward_ap_integer", forward_ap_integer, {4, 3, 2, 1}, false},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.kernel);
         Begin(row.kind, false, true);
         FillPool(rec, t, row.count_include_pad);
         ll_sw_forward_pool_integer(&rec);
         ExpectLayer(row.kernel, row.fn, AI_LAYER_POOL_TYPE, 1);
         ExpectListSizes({1, 1, 0, 0});
-        const Pool_integer_sw_info &p = rec.pool;
+        const Pool_integer_sw_info& p = rec.pool;
         ExpectQuantIo(rec.general, p.is, p.izp, kZpS8, p.os, p.ozp, kZpU8);
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         EXPECT_EQ(f.pool_size[0], 2u);
         EXPECT_EQ(f.pool_size[1], 3u);
         EXPECT_EQ(f.pool_stride[0], 6u);
@@ -471,14 +471,14 @@ TEST_F(SwkInteger, GlobalPoolingCoversTheWholePlane)
 {
     const struct {
         NodeType kind;
-        const char *kernel;
+        const char* kernel;
         ai_layer_forward_func fn;
     } rows[] = {{LL_SW_MAXPOOL, "forward_mp_integer", forward_mp_integer},
                 {LL_SW_AVGPOOL, "forward_ap_integer", forward_ap_integer}};
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.kernel);
         Begin(row.kind);
-        Global_pool_integer_sw_info &p = rec.global_pool;
+        Global_pool_integer_sw_info& p = rec.global_pool;
         FillQuant(t, {&p.is, &p.izp, &p.os, &p.ozp}, false, true, true, false);
         p.pads[0] = 9;
         p.k_shape[0] = 9;
@@ -488,7 +488,7 @@ TEST_F(SwkInteger, GlobalPoolingCoversTheWholePlane)
         ll_sw_forward_global_pool_integer(&rec);
         ExpectLayer(row.kernel, row.fn, AI_LAYER_POOL_TYPE, 1);
         ExpectQuantIo(rec.general, p.is, p.izp, kZpU8, p.os, p.ozp, kZpS8);
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         EXPECT_EQ(f.pool_size[0], 4u);
         EXPECT_EQ(f.pool_size[1], 8u);
         EXPECT_EQ(f.pool_stride[0], 1u);
@@ -505,7 +505,7 @@ TEST_F(SwkInteger, SoftmaxPassesItsFixedPointParametersAndMapsTheAxis)
     for (int32_t axis : {1, 2, 3, 9}) {
         SCOPED_TRACE(axis);
         Begin(LL_SW_SOFTMAX, false, true);
-        Softmax_integer_sw_info &s = rec.softmax;
+        Softmax_integer_sw_info& s = rec.softmax;
         s.scratch = t.Make(true);
         FillQuant(t, {&s.is, &s.izp, &s.os, &s.ozp}, true, false, false, true);
         s.quantized_multiplier = 1073741824;
@@ -525,9 +525,9 @@ TEST_F(SwkInteger, SoftmaxPassesItsFixedPointParametersAndMapsTheAxis)
 
 // --- activations ---
 
-void FillActiv(IntegerRecord &rec, Tensors &t, bool slope_quantized)
+void FillActiv(IntegerRecord& rec, Tensors& t, bool slope_quantized)
 {
-    Activ_integer_sw_info &a = rec.activ;
+    Activ_integer_sw_info& a = rec.activ;
     a.operand = t.Make(false);
     a.operand_s = slope_quantized ? t.Make(true) : Tensors::Null();
     a.operand_zp = t.Make(true);
@@ -546,10 +546,10 @@ TEST_F(SwkInteger, IntegerReluTakesTheOutputZeroPointByte)
     ll_sw_forward_activ_integer(&rec);
     ExpectLayer("forward_relu_integer", forward_relu_integer, AI_LAYER_NL_TYPE, 1);
     ExpectListSizes({1, 1, 0, 0});
-    const Activ_integer_sw_info &a = rec.activ;
+    const Activ_integer_sw_info& a = rec.activ;
     ExpectQuantIo(rec.general, a.is, a.izp, kZpS8, a.os, a.ozp, kZpU8);
     ExpectParam(lkl_last_call.fields.nl_params, AI_ARRAY_FORMAT_U8, {0x81});
-    EXPECT_NE(lkl_last_call.fields.nl_params.array.data, static_cast<const void *>(a.ozp.mem.start_offset))
+    EXPECT_NE(lkl_last_call.fields.nl_params.array.data, static_cast<const void*>(a.ozp.mem.start_offset))
         << "the zero point is copied";
 }
 
@@ -572,7 +572,7 @@ TEST_F(SwkInteger, IntegerPreluQuantizesTheSlopeOnlyWhenItHasAScale)
         ll_sw_forward_activ_integer(&rec);
         ExpectLayer("forward_prelu_integer", forward_prelu_integer, AI_LAYER_NL_TYPE, 1);
         ExpectListSizes({1, 1, 1, 0});
-        const Activ_integer_sw_info &a = rec.activ;
+        const Activ_integer_sw_info& a = rec.activ;
         // The slope takes the output's format; its zero-point flag follows the slope descriptor (unsigned
         // here).
         ExpectTensor(Slot(PAR, 0), a.operand, Io(out_signed));
@@ -595,16 +595,16 @@ TEST_F(SwkInteger, IntegerClipRunsTheFloatKernelWithItsBounds)
     ll_sw_forward_activ_integer(&rec);
     ExpectLayer("forward_clip", forward_clip, AI_LAYER_NL_TYPE, 2);
     ExpectListSizes({1, 1, 0, 0});
-    const Activ_integer_sw_info &a = rec.activ;
+    const Activ_integer_sw_info& a = rec.activ;
     ExpectQuantIo(rec.general, a.is, a.izp, kZpS8, a.os, a.ozp, kZpU8);
     ExpectParam(lkl_last_call.fields.nl_params, AI_ARRAY_FORMAT_FLOAT, {-1.5, 6.0});
 }
 
 // --- resize ---
 
-void FillResize(IntegerRecord &rec, Tensors &t, uint8_t mode)
+void FillResize(IntegerRecord& rec, Tensors& t, uint8_t mode)
 {
-    Resize_integer_sw_info &r = rec.resize;
+    Resize_integer_sw_info& r = rec.resize;
     FillQuant(t, {&r.is, &r.izp, &r.os, &r.ozp}, false, true, true, false);
     r.scales = t.Make();
     r.scales.dim.num_elem = 4;
@@ -624,7 +624,7 @@ TEST_F(SwkInteger, ResizeModesPickTheirKernel)
 {
     const struct {
         uint8_t mode;
-        const char *kernel;
+        const char* kernel;
         ai_layer_forward_func fn;
         uint32_t layer_type;
     } rows[] = {
@@ -634,16 +634,16 @@ TEST_F(SwkInteger, ResizeModesPickTheirKernel)
         {RESIZE_LINEAR, "forward_resize_bilinear_is8os8", forward_resize_bilinear_is8os8,
          AI_LAYER_RESIZE_TYPE},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.kernel);
         Begin(LL_SW_RESIZE);
         FillResize(rec, t, row.mode);
         ll_sw_forward_resize_integer(&rec);
         ExpectLayer(row.kernel, row.fn, row.layer_type, 1);
         ExpectListSizes({1, 1, 0, 0});
-        const Resize_integer_sw_info &r = rec.resize;
+        const Resize_integer_sw_info& r = rec.resize;
         ExpectQuantIo(rec.general, r.is, r.izp, kZpS8, r.os, r.ozp, kZpU8);
-        const lkl_layer_fields &f = lkl_last_call.fields;
+        const lkl_layer_fields& f = lkl_last_call.fields;
         ExpectParam(f.scales, AI_ARRAY_FORMAT_FLOAT, {2.0, 0.5});
         if (row.mode == RESIZE_ZEROS) {
             EXPECT_EQ(f.mode, AI_UPSAMPLE_ZEROS);
@@ -660,7 +660,7 @@ TEST_F(SwkInteger, ResizeModesPickTheirKernel)
         ASSERT_TRUE(f.roi.present);
         EXPECT_EQ(f.roi.array.format, AI_ARRAY_FORMAT_FLOAT);
         EXPECT_EQ(f.roi.array.size, r.roi.dim.num_elem);
-        EXPECT_EQ(f.roi.array.data, static_cast<const void *>(r.roi.mem.start_offset));
+        EXPECT_EQ(f.roi.array.data, static_cast<const void*>(r.roi.mem.start_offset));
     }
 }
 
@@ -685,32 +685,32 @@ TEST_F(SwkInteger, ResizeWithoutRoiOrScalesPassesNoRoiAndTheSizeRatio)
 TEST_F(SwkInteger, UnsupportedKindsCasesAndModesCallNoKernel)
 {
     const struct {
-        const char *name;
-        void (*adapter)(void *);
+        const char* name;
+        void (*adapter)(void*);
         NodeType kind;
-        void (*fill)(IntegerRecord &, Tensors &);
+        void (*fill)(IntegerRecord&, Tensors&);
     } rows[] = {
         {"conv case 6", ll_sw_forward_conv_integer, LL_SW_QLINEARCONV,
-         [](IntegerRecord &r, Tensors &t) { FillConv(r, t, 6); }},
+         [](IntegerRecord& r, Tensors& t) { FillConv(r, t, 6); }},
         {"conv case 255", ll_sw_forward_conv_integer, LL_SW_QLINEARCONV,
-         [](IntegerRecord &r, Tensors &t) { FillConv(r, t, 255); }},
-        {"eltwise add", ll_sw_forward_eltwise_integer, LL_SW_ARITHADD, [](IntegerRecord &, Tensors &) {}},
-        {"eltwise pow", ll_sw_forward_eltwise_integer, LL_SW_POW, [](IntegerRecord &, Tensors &) {}},
-        {"eltwise max", ll_sw_forward_eltwise_integer, LL_SW_MAX, [](IntegerRecord &, Tensors &) {}},
+         [](IntegerRecord& r, Tensors& t) { FillConv(r, t, 255); }},
+        {"eltwise add", ll_sw_forward_eltwise_integer, LL_SW_ARITHADD, [](IntegerRecord&, Tensors&) {}},
+        {"eltwise pow", ll_sw_forward_eltwise_integer, LL_SW_POW, [](IntegerRecord&, Tensors&) {}},
+        {"eltwise max", ll_sw_forward_eltwise_integer, LL_SW_MAX, [](IntegerRecord&, Tensors&) {}},
         {"min pool", ll_sw_forward_pool_integer, LL_SW_MINPOOL,
-         [](IntegerRecord &r, Tensors &t) { FillPool(r, t, false); }},
+         [](IntegerRecord& r, Tensors& t) { FillPool(r, t, false); }},
         {"global min pool", ll_sw_forward_global_pool_integer, LL_SW_MINPOOL,
-         [](IntegerRecord &, Tensors &) {}},
+         [](IntegerRecord&, Tensors&) {}},
         {"activ sigmoid", ll_sw_forward_activ_integer, LL_SW_SIGMOID,
-         [](IntegerRecord &r, Tensors &t) { FillActiv(r, t, true); }},
+         [](IntegerRecord& r, Tensors& t) { FillActiv(r, t, true); }},
         {"activ elu", ll_sw_forward_activ_integer, LL_SW_ELU,
-         [](IntegerRecord &r, Tensors &t) { FillActiv(r, t, true); }},
+         [](IntegerRecord& r, Tensors& t) { FillActiv(r, t, true); }},
         {"resize cubic", ll_sw_forward_resize_integer, LL_SW_RESIZE,
-         [](IntegerRecord &r, Tensors &t) { FillResize(r, t, RESIZE_CUBIC); }},
+         [](IntegerRecord& r, Tensors& t) { FillResize(r, t, RESIZE_CUBIC); }},
         {"resize mode 4", ll_sw_forward_resize_integer, LL_SW_RESIZE,
-         [](IntegerRecord &r, Tensors &t) { FillResize(r, t, 4); }},
+         [](IntegerRecord& r, Tensors& t) { FillResize(r, t, 4); }},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Begin(row.kind);
         row.fill(rec, t);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "binary_file.h"
-#include "ec.h"
 #include "c_tokenizer.h"
+#include "ec.h"
 
 namespace EpochController {
 

@@ -3,8 +3,8 @@
 
 #include "binary_file.h"
 #include "blob_header.h"
-#include "header_file.h"
 #include "error_core.h"
+#include "header_file.h"
 
 namespace Ecscribe {
 

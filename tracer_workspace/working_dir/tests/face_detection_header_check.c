@@ -18,13 +18,13 @@
 static int failures;
 
 /* Field i of an array of 64-bit elements, which hold their two 32-bit fields low half first. */
-static uint32_t field_at(const uint64_t *image, uint32_t i)
+static uint32_t field_at(const uint64_t* image, uint32_t i)
 {
     return (uint32_t)(image[i / 2u] >> (32u * (i % 2u)));
 }
 
 /* A header-less blob array is the program section: magic, word count, program words. */
-static void check_program_section(const char *name, const uint64_t *image, size_t elements)
+static void check_program_section(const char* name, const uint64_t* image, size_t elements)
 {
     const uint32_t magic = field_at(image, EC_PROGRAM_MAGIC_IDX);
     const uint32_t words = field_at(image, EC_PROGRAM_SIZE_IDX);

@@ -26,7 +26,7 @@ static int failures;
 
 static int is_pool_base(uint32_t delta)
 {
-    const unsigned char *pools[] = {_mem_pool_AXISRAM1_keyword_spotting, _mem_pool_AXISRAM2_keyword_spotting,
+    const unsigned char* pools[] = {_mem_pool_AXISRAM1_keyword_spotting, _mem_pool_AXISRAM2_keyword_spotting,
                                     _mem_pool_in_0_keyword_spotting, _mem_pool_out_0_keyword_spotting};
     for (size_t i = 0; i < sizeof(pools) / sizeof(pools[0]); i++) {
         if (delta == (uint32_t)(uintptr_t)pools[i]) {
@@ -38,13 +38,13 @@ static int is_pool_base(uint32_t delta)
 
 /* Compares the relocated runtime copy of a blob with an unpatched copy of its program; returns the
    number of relocated words. */
-static unsigned relocated_words(const char *name, const uint64_t *image, const uint64_t *runtime,
+static unsigned relocated_words(const char* name, const uint64_t* image, const uint64_t* runtime,
                                 size_t runtime_elements)
 {
     static ECInstr plain[8192];
     static ECInstr patched[8192];
     unsigned int size = (unsigned int)(sizeof(plain) / sizeof(plain[0]));
-    if (2u * runtime_elements > size || !ec_copy_program((const uint8_t *)image, plain, &size)) {
+    if (2u * runtime_elements > size || !ec_copy_program((const uint8_t*)image, plain, &size)) {
         printf("%s: program cannot be copied for comparison\n", name);
         failures++;
         return 0;
@@ -72,7 +72,7 @@ static unsigned relocated_words(const char *name, const uint64_t *image, const u
 }
 
 #define RELOCATED(blob) \
-    relocated_words(#blob, blob##_reloc, (const uint64_t *)blob, sizeof(blob) / sizeof(blob[0]))
+    relocated_words(#blob, blob##_reloc, (const uint64_t*)blob, sizeof(blob) / sizeof(blob[0]))
 
 int main(void)
 {

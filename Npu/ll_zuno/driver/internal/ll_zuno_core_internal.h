@@ -21,11 +21,11 @@ typedef struct {
 } LL_ZUNO_UnitInfo;
 
 /* Returns the facts of a unit kind, or NULL for a kind without unit. */
-const LL_ZUNO_UnitInfo *ll_zuno_unit_info(LL_ZUNO_UnitKind kind);
+const LL_ZUNO_UnitInfo* ll_zuno_unit_info(LL_ZUNO_UnitKind kind);
 
 /* Expected version of one kind of unit. */
 typedef struct {
-    const char *name;
+    const char* name;
     uint32_t page_offset;
     uint32_t type;
     uint32_t major;
@@ -33,10 +33,10 @@ typedef struct {
 } LL_ZUNO_VersionInfo;
 
 /* Returns the version table in checking order and its length. */
-const LL_ZUNO_VersionInfo *ll_zuno_version_table(size_t *count);
+const LL_ZUNO_VersionInfo* ll_zuno_version_table(size_t* count);
 
 /* Returns 1 when a VERSION register value matches, else prints the mismatch report and returns 0. */
-int ll_zuno_version_matches(const LL_ZUNO_VersionInfo *expected, uint32_t version);
+int ll_zuno_version_matches(const LL_ZUNO_VersionInfo* expected, uint32_t version);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -18,8 +18,8 @@ extern "C" {
 
 /* One relocatable pool: its base symbol (a pointer the test sets per phase) and its addresses. */
 typedef struct {
-    const char *name;
-    unsigned char **base_symbol;
+    const char* name;
+    unsigned char** base_symbol;
     bool per_inference;
     ECAddr bases[RELOC_EXPECT_PHASES];
 } RelocExpectPool;
@@ -33,23 +33,23 @@ typedef struct {
 
 /* One relocatable blob: its constant image, its runtime copy and what the host expects of them. */
 typedef struct {
-    const char *name;
-    const uint64_t *image;
-    const uint64_t *runtime;
+    const char* name;
+    const uint64_t* image;
+    const uint64_t* runtime;
     uint32_t runtime_elements;    /* 64-bit elements of the runtime copy as the header declares it */
     uint32_t expected_elements;   /* the same count as the host read it */
     uint32_t program_words;       /* P */
     uint32_t image_program_index; /* 32-bit index in the image of the first program word */
     bool per_inference;           /* whether the inference init relocates it */
-    const RelocExpectWord *words; /* ascending offsets */
+    const RelocExpectWord* words; /* ascending offsets */
     uint32_t num_words;
     uint32_t hashes[RELOC_EXPECT_PHASES]; /* of the whole runtime copy, see reloc_expect_hash */
 } RelocExpectBlob;
 
 /* One blob without relocations: its constant array is the program section itself. */
 typedef struct {
-    const char *name;
-    const uint64_t *image;
+    const char* name;
+    const uint64_t* image;
     uint32_t image_elements;
     uint32_t program_words;
     uint32_t hash; /* of the magic, P and the P words */
@@ -75,23 +75,23 @@ typedef struct {
 
 /* FNV-1a over the bytes, low byte first, of the first count 32-bit words of an array of 64-bit
  * elements (each element holds two words, low half first); the host generator computes the same. */
-uint32_t reloc_expect_hash(const uint64_t *elements, uint32_t count);
+uint32_t reloc_expect_hash(const uint64_t* elements, uint32_t count);
 
 /* Points every pool's base symbol at its address of the phase. */
-void reloc_expect_set_bases(const RelocExpectPool *pools, uint32_t num_pools, unsigned int phase);
+void reloc_expect_set_bases(const RelocExpectPool* pools, uint32_t num_pools, unsigned int phase);
 
 /* Checks a relocatable blob's runtime copy word by word against the phase: the magic, P, every
  * listed word at its host value, every other word equal to the constant image, the unused tail
  * zero, and the hash of the whole copy. Returns whether all held. */
-bool reloc_expect_check_blob(const RelocExpectBlob *blob, unsigned int phase);
+bool reloc_expect_check_blob(const RelocExpectBlob* blob, unsigned int phase);
 
 /* Checks that a blob's constant array is the program section the host read. */
-bool reloc_expect_check_const_blob(const RelocExpectConstBlob *blob);
+bool reloc_expect_check_const_blob(const RelocExpectConstBlob* blob);
 
 /* Checks the recorded cache calls from index first on: the accelerator-side clean and invalidate of
  * every blob taken (all, or those relocated per inference), then the CPU clean of the same blobs,
  * each over the whole runtime copy. Returns the index after the last checked call. */
-unsigned int reloc_expect_check_cache_calls(const RelocExpectBlob *blobs, uint32_t num_blobs,
+unsigned int reloc_expect_check_cache_calls(const RelocExpectBlob* blobs, uint32_t num_blobs,
                                             bool per_inference_only, unsigned int first);
 
 #ifdef __cplusplus

@@ -11,12 +11,12 @@
 #define MAX_REPORTED_WORDS 8u
 
 /* Word i of an array of 64-bit elements, which hold their two 32-bit fields low half first. */
-static ECInstr field_at(const uint64_t *elements, uint32_t i)
+static ECInstr field_at(const uint64_t* elements, uint32_t i)
 {
     return (ECInstr)(elements[i / 2u] >> (32u * (i % 2u)));
 }
 
-uint32_t reloc_expect_hash(const uint64_t *elements, uint32_t count)
+uint32_t reloc_expect_hash(const uint64_t* elements, uint32_t count)
 {
     uint32_t hash = 2166136261u;
     for (uint32_t i = 0; i < count; ++i) {
@@ -28,15 +28,15 @@ uint32_t reloc_expect_hash(const uint64_t *elements, uint32_t count)
     return hash;
 }
 
-void reloc_expect_set_bases(const RelocExpectPool *pools, uint32_t num_pools, unsigned int phase)
+void reloc_expect_set_bases(const RelocExpectPool* pools, uint32_t num_pools, unsigned int phase)
 {
     for (uint32_t i = 0; i < num_pools; ++i) {
-        *pools[i].base_symbol = (unsigned char *)(uintptr_t)pools[i].bases[phase];
+        *pools[i].base_symbol = (unsigned char*)(uintptr_t)pools[i].bases[phase];
     }
 }
 
-static bool report_word(const RelocExpectBlob *blob, unsigned int phase, uint32_t index, ECInstr actual,
-                        ECInstr expected, unsigned int *reported)
+static bool report_word(const RelocExpectBlob* blob, unsigned int phase, uint32_t index, ECInstr actual,
+                        ECInstr expected, unsigned int* reported)
 {
     if (actual == expected) {
         return true;
@@ -49,7 +49,7 @@ static bool report_word(const RelocExpectBlob *blob, unsigned int phase, uint32_
     return false;
 }
 
-bool reloc_expect_check_blob(const RelocExpectBlob *blob, unsigned int phase)
+bool reloc_expect_check_blob(const RelocExpectBlob* blob, unsigned int phase)
 {
     if (!ZUNO_CHECK_EQ_U(blob->runtime_elements, blob->expected_elements) ||
         !ZUNO_CHECK(blob->program_words + EC_PROGRAM_WORDS_IDX <= 2u * blob->runtime_elements)) {
@@ -92,7 +92,7 @@ bool reloc_expect_check_blob(const RelocExpectBlob *blob, unsigned int phase)
     return ZUNO_CHECK_EQ_U(reloc_expect_hash(blob->runtime, num_runtime_words), blob->hashes[phase]) && ok;
 }
 
-bool reloc_expect_check_const_blob(const RelocExpectConstBlob *blob)
+bool reloc_expect_check_const_blob(const RelocExpectConstBlob* blob)
 {
     const uint32_t num_words = EC_PROGRAM_WORDS_IDX + blob->program_words;
     if (!ZUNO_CHECK(num_words <= 2u * blob->image_elements)) {
@@ -109,14 +109,14 @@ bool reloc_expect_check_const_blob(const RelocExpectConstBlob *blob)
     return ok;
 }
 
-static unsigned int check_cache_pass(const RelocExpectBlob *blobs, uint32_t num_blobs,
+static unsigned int check_cache_pass(const RelocExpectBlob* blobs, uint32_t num_blobs,
                                      bool per_inference_only, CacheRecorderOp op, unsigned int index)
 {
     for (uint32_t b = 0; b < num_blobs; ++b) {
         if (per_inference_only && !blobs[b].per_inference) {
             continue;
         }
-        const CacheRecorderCall *call = cache_recorder_call(index);
+        const CacheRecorderCall* call = cache_recorder_call(index);
         if (ZUNO_CHECK(call != NULL)) {
             ZUNO_CHECK_EQ_U(call->op, op);
             ZUNO_CHECK(call->addr == (uintptr_t)blobs[b].runtime);
@@ -127,7 +127,7 @@ static unsigned int check_cache_pass(const RelocExpectBlob *blobs, uint32_t num_
     return index;
 }
 
-unsigned int reloc_expect_check_cache_calls(const RelocExpectBlob *blobs, uint32_t num_blobs,
+unsigned int reloc_expect_check_cache_calls(const RelocExpectBlob* blobs, uint32_t num_blobs,
                                             bool per_inference_only, unsigned int first)
 {
     unsigned int index =

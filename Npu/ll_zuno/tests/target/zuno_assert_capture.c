@@ -19,14 +19,14 @@ static jmp_buf capture_point;
 static volatile bool capturing;
 static ZunoAssertReport captured;
 
-static const char *base_name(const char *path)
+static const char* base_name(const char* path)
 {
-    const char *slash = strrchr(path, '/');
+    const char* slash = strrchr(path, '/');
     return slash != NULL ? slash + 1 : path;
 }
 
-__attribute__((noreturn)) static void assertion_failed(const char *expr, const char *file, int line,
-                                                       const char *func)
+__attribute__((noreturn)) static void assertion_failed(const char* expr, const char* file, int line,
+                                                       const char* func)
 {
     if (!capturing) {
         printf("assertion \"%s\" failed: file \"%s\", line %d, function: %s\n", expr, file, line, func);
@@ -42,23 +42,23 @@ __attribute__((noreturn)) static void assertion_failed(const char *expr, const c
 
 #if defined(__NEWLIB__)
 /* newlib's assert reports through this function. */
-__attribute__((noreturn)) void __assert_func(const char *file, int line, const char *func,
-                                             const char *failedexpr);
-void __assert_func(const char *file, int line, const char *func, const char *failedexpr)
+__attribute__((noreturn)) void __assert_func(const char* file, int line, const char* func,
+                                             const char* failedexpr);
+void __assert_func(const char* file, int line, const char* func, const char* failedexpr)
 {
     assertion_failed(failedexpr, file, line, func);
 }
 #else
 /* glibc's assert reports through this function. */
-__attribute__((noreturn)) void __assert_fail(const char *assertion, const char *file, unsigned int line,
-                                             const char *function);
-void __assert_fail(const char *assertion, const char *file, unsigned int line, const char *function)
+__attribute__((noreturn)) void __assert_fail(const char* assertion, const char* file, unsigned int line,
+                                             const char* function);
+void __assert_fail(const char* assertion, const char* file, unsigned int line, const char* function)
 {
     assertion_failed(assertion, file, (int)line, function);
 }
 #endif
 
-bool zuno_expect_assert(void (*call)(void *), void *arg, ZunoAssertReport *report)
+bool zuno_expect_assert(void (*call)(void*), void* arg, ZunoAssertReport* report)
 {
     if (setjmp(capture_point) != 0) {
         *report = captured;
@@ -77,7 +77,7 @@ bool zuno_assert_capture_available(void)
 
 #else
 
-bool zuno_expect_assert(void (*call)(void *), void *arg, ZunoAssertReport *report)
+bool zuno_expect_assert(void (*call)(void*), void* arg, ZunoAssertReport* report)
 {
     (void)call;
     (void)arg;

@@ -7,7 +7,7 @@
 #define ZUNO_MAX_TESTS 128u
 
 typedef struct {
-    const char *name;
+    const char* name;
     ZunoTestFunc func;
 } ZunoTestCase;
 
@@ -16,9 +16,9 @@ static unsigned int num_tests;
 static unsigned int num_unregistered;
 static unsigned int num_passed;
 static unsigned int num_failed;
-static const char *current_test = "";
+static const char* current_test = "";
 
-void zuno_check_register(const char *name, ZunoTestFunc func)
+void zuno_check_register(const char* name, ZunoTestFunc func)
 {
     if (num_tests == ZUNO_MAX_TESTS) {
         ++num_unregistered;
@@ -38,7 +38,7 @@ static bool count(bool ok)
     return ok;
 }
 
-bool zuno_check_true(bool ok, const char *expr, const char *file, int line)
+bool zuno_check_true(bool ok, const char* expr, const char* file, int line)
 {
     if (!ok) {
         printf("FAIL %s (%s:%d): %s\n", current_test, file, line, expr);
@@ -46,8 +46,8 @@ bool zuno_check_true(bool ok, const char *expr, const char *file, int line)
     return count(ok);
 }
 
-bool zuno_check_eq_u(uint64_t actual, uint64_t expected, const char *actual_expr, const char *expected_expr,
-                     const char *file, int line)
+bool zuno_check_eq_u(uint64_t actual, uint64_t expected, const char* actual_expr, const char* expected_expr,
+                     const char* file, int line)
 {
     bool ok = actual == expected;
     if (!ok) {
@@ -57,8 +57,8 @@ bool zuno_check_eq_u(uint64_t actual, uint64_t expected, const char *actual_expr
     return count(ok);
 }
 
-bool zuno_check_eq_i(int64_t actual, int64_t expected, const char *actual_expr, const char *expected_expr,
-                     const char *file, int line)
+bool zuno_check_eq_i(int64_t actual, int64_t expected, const char* actual_expr, const char* expected_expr,
+                     const char* file, int line)
 {
     bool ok = actual == expected;
     if (!ok) {
@@ -68,7 +68,7 @@ bool zuno_check_eq_i(int64_t actual, int64_t expected, const char *actual_expr, 
     return count(ok);
 }
 
-bool zuno_check_str(const char *actual, const char *expected, const char *actual_expr, const char *file,
+bool zuno_check_str(const char* actual, const char* expected, const char* actual_expr, const char* file,
                     int line)
 {
     bool ok = actual != NULL && strcmp(actual, expected) == 0;

@@ -28,28 +28,28 @@ typedef void (*ZunoTestFunc)(void);
     zuno_check_eq_i((int64_t)(actual), (int64_t)(expected), #actual, #expected, __FILE__, __LINE__)
 #define ZUNO_CHECK_STR(actual, expected) zuno_check_str((actual), (expected), #actual, __FILE__, __LINE__)
 
-void zuno_check_register(const char *name, ZunoTestFunc func);
-bool zuno_check_true(bool ok, const char *expr, const char *file, int line);
-bool zuno_check_eq_u(uint64_t actual, uint64_t expected, const char *actual_expr, const char *expected_expr,
-                     const char *file, int line);
-bool zuno_check_eq_i(int64_t actual, int64_t expected, const char *actual_expr, const char *expected_expr,
-                     const char *file, int line);
-bool zuno_check_str(const char *actual, const char *expected, const char *actual_expr, const char *file,
+void zuno_check_register(const char* name, ZunoTestFunc func);
+bool zuno_check_true(bool ok, const char* expr, const char* file, int line);
+bool zuno_check_eq_u(uint64_t actual, uint64_t expected, const char* actual_expr, const char* expected_expr,
+                     const char* file, int line);
+bool zuno_check_eq_i(int64_t actual, int64_t expected, const char* actual_expr, const char* expected_expr,
+                     const char* file, int line);
+bool zuno_check_str(const char* actual, const char* expected, const char* actual_expr, const char* file,
                     int line);
 
 /* What a failed assertion reported: expression, file name without its folders, line, function. */
 typedef struct {
-    const char *expr;
-    const char *file;
+    const char* expr;
+    const char* file;
     int line;
-    const char *func;
+    const char* func;
 } ZunoAssertReport;
 
 /* Runs call(arg) and returns true when it stopped in a failed assertion, whose report is then
  * stored in *report; returns false when call returned normally. Only available where the harness
  * can take over the C library's assertion report (newlib and glibc); elsewhere the call is not made
  * and false is returned. */
-bool zuno_expect_assert(void (*call)(void *), void *arg, ZunoAssertReport *report);
+bool zuno_expect_assert(void (*call)(void*), void* arg, ZunoAssertReport* report);
 
 /* Whether zuno_expect_assert can catch assertions on this platform. */
 bool zuno_assert_capture_available(void);

@@ -16,8 +16,8 @@
 #include "interpreter.h"
 #include "json_forms.h"
 #include "read_once.h"
-#include "text_escapes.h"
 #include "semantic_diff.h"
+#include "text_escapes.h"
 
 namespace EcforgeCli {
 

@@ -19,8 +19,8 @@
 #include "input_options.h"
 #include "interpreter.h"
 #include "json_forms.h"
-#include "program.h"
 #include "output_file.h"
+#include "program.h"
 #include "register_notes.h"
 #include "zuno_regmap.h"
 

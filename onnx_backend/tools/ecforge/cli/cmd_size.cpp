@@ -15,12 +15,12 @@
 #include "input.h"
 #include "input_options.h"
 #include "json_forms.h"
-#include "read_once.h"
-#include "text_escapes.h"
 #include "program_sizes.h"
+#include "read_once.h"
 #include "size_budget.h"
 #include "size_columns.h"
 #include "size_page.h"
+#include "text_escapes.h"
 
 namespace EcforgeCli {
 

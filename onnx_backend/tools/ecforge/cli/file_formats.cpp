@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <ostream>
+#include <set>
 
 #include "binary_file.h"
 #include "block_output.h"

@@ -16,9 +16,9 @@
 #include "command_docs.h"
 #include "diagnostics.h"
 #include "ecforge_version.h"
-#include "output_file.h"
 #include "error_core.h"
 #include "exit_status.h"
+#include "output_file.h"
 
 namespace {
 

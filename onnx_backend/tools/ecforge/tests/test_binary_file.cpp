@@ -1,8 +1,8 @@
 // Tests of the EC binary file layout, its raw and C-array writers and the raw file reader.
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gmock/gmock.h>

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "assembler_test_util.h"
 #include "binary.h"
 #include "binary_file.h"
 #include "c_array_reader.h"
-#include "assembler_test_util.h"
 #include "error_core.h"
 #include "io_test_support.h"
 #include "strkit.h"

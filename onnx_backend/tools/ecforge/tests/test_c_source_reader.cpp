@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "assembler_test_util.h"
 #include "c_source_reader.h"
 #include "c_tokenizer.h"
-#include "assembler_test_util.h"
 #include "error_core.h"
 #include "strkit.h"
 

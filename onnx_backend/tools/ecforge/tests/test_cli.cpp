@@ -11,8 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ecforge_version.h"
 #include "cli_test_support.h"
+#include "ecforge_version.h"
 
 namespace {
 

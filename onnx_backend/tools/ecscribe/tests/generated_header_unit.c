@@ -56,11 +56,11 @@ TestnetBlob testnet_blob(unsigned int first_epoch)
     return blob;
 }
 
-uintptr_t testnet_pool_base(const char *pool)
+uintptr_t testnet_pool_base(const char* pool)
 {
     static const struct {
-        const char *name;
-        const unsigned char *base;
+        const char* name;
+        const unsigned char* base;
     } pools[] = {
         {"SRAM_NET", _mem_pool_SRAM_NET_testnet},
         {"SRAM_INF", _mem_pool_SRAM_INF_testnet},

@@ -10,8 +10,8 @@ extern "C" {
 #endif
 
 typedef struct {
-    const uint64_t *image;         /* the constant array of the blob */
-    uint64_t *runtime;             /* the runtime copy, NULL for a blob without relocations */
+    const uint64_t* image;         /* the constant array of the blob */
+    uint64_t* runtime;             /* the runtime copy, NULL for a blob without relocations */
     unsigned int runtime_elements; /* 64-bit elements of the runtime copy */
 } TestnetBlob;
 
@@ -23,7 +23,7 @@ bool testnet_inference_init(void);
 TestnetBlob testnet_blob(unsigned int first_epoch);
 
 /* The address of a pool's base symbol, 0 for an unknown pool. */
-uintptr_t testnet_pool_base(const char *pool);
+uintptr_t testnet_pool_base(const char* pool);
 
 #ifdef __cplusplus
 }

@@ -17,7 +17,7 @@ static void write_into_no_pool(void)
         .alloc = 0,
         .pfetch = 1,
         .linesize = 1,
-        .addr_base = (uint8_t *)(uintptr_t)0x35100000u,
+        .addr_base = (uint8_t*)(uintptr_t)0x35100000u,
         .offset_start = 0u,
         .offset_end = 64u,
         .offset_limit = 64u,
@@ -43,9 +43,9 @@ static void unrecordable_wait(void)
     (void)LL_EpochCtrl_Wait(1); /* mistake: unsupported */
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    const char *mistake = argc > 1 ? argv[1] : "";
+    const char* mistake = argc > 1 ? argv[1] : "";
     if (strcmp(mistake, "network_name") == 0) {
         ec_trace_init("user_mistakes_ecblobs.h", "user mistakes"); /* mistake: network_name */
     }

@@ -34,19 +34,19 @@
  * never reports LL_ZUNO_RT_DONE keeps the loop running for ever.
  *
  * The two assertions below are the loop's only checks; their reports (file, line, function and
- * expression) are part of the module's contract, so their place in this file is fixed.
+ * expression) are part of the module's contract: their place and text here are fixed (format off).
  */
 
 static bool network_is_done(NN_Instance_TypeDef* network_instance)
 {
     return LL_ZUNO_RT_RunEpochBlock(network_instance) == LL_ZUNO_RT_DONE;
 }
-
+// clang-format off
 void LL_ZUNO_RT_Main(NN_Instance_TypeDef* network_instance)
 {
-    assert(network_instance != ((void*)0));
-    assert(network_instance->network != ((void*)0));
-
+    assert(network_instance != ((void *)0));
+    assert(network_instance->network != ((void *)0));
+    // clang-format on
     LL_ZUNO_RT_RuntimeInit();
     LL_ZUNO_RT_Init_Network(network_instance);
 

@@ -6,8 +6,7 @@
 
 #include "binary.h"
 #include "error_core.h"
-#include "line_break.h"
-#include "number_text.h"
+#include "listing_lines.h"
 #include "program.h"
 #include "strkit.h"
 #include "textscan.h"
@@ -111,42 +110,12 @@ void Program::FromAsm(std::string const& file_name)
 
 namespace {
 
-// Appends the listing lines of one entry: each line after `prefix` and, with `with_offsets`, the
-// word offset (first line) or four spaces (further lines). Only a text with a line break needs
-// splitting, and only debug information normally holds one, so every other entry is formatted
-// straight into `out`.
+// Appends the listing lines of one entry.
 void AppendEntryLines(std::string& out, InstrBase const& instr, std::string const& prefix, bool with_offsets,
                       unsigned offset)
 {
-    std::size_t const line_start = out.size();
-    if (!prefix.empty()) {
-        out += prefix;
-    }
-    if (with_offsets) {
-        NumberText::AppendDecimal(out, offset, 3, ' ');
-        out += ' ';
-    }
-    std::size_t const text_start = out.size();
-    instr.AppendAsm(out);
-    if (FindLineBreak(out, text_start) == std::string::npos) {
-        out += '\n';
-        return;
-    }
-    std::vector<std::string> const lines = StringUtils::GetLines(out.substr(text_start));
-    out.resize(line_start);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += prefix;
-        if (with_offsets) {
-            if (i == 0) {
-                NumberText::AppendDecimal(out, offset, 3, ' ');
-                out += ' ';
-            } else {
-                out.append(4, ' ');
-            }
-        }
-        out += lines[i];
-        out += '\n';
-    }
+    AppendListingLines(out, prefix, with_offsets, offset,
+                       [&instr](std::string& text) { instr.AppendAsm(text); });
 }
 
 }  // namespace

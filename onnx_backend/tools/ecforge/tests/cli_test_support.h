@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "io_test_support.h"
 
@@ -74,5 +77,22 @@ class ToolShell {
   private:
     TempDir dir;
 };
+
+// A command line and the standard output it prints, with exit status 0.
+struct ExpectedOutput {
+    std::string command;
+    std::string out;
+};
+
+// Runs every command in `shell` and expects it to succeed with exactly its output.
+inline void ExpectOutputs(ToolShell const& shell, std::vector<ExpectedOutput> const& cases)
+{
+    for (ExpectedOutput const& each : cases) {
+        SCOPED_TRACE(each.command);
+        ToolOutcome const outcome = shell.Run(each.command);
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, each.out);
+    }
+}
 
 }  // namespace EpochController::test

@@ -49,22 +49,13 @@ TEST_F(CliRecordWalkTest, AStoreEmptiedOnTheWayListsAsTheWholeProgram)
     EpochController::ReadAsmSource(text, "p.s").program.ToBinary()->ToFile(shell.File("p.bin"), false);
     Program program;
     program.FromBinaryFile(shell.File("p.bin"));
-    struct Case {
-        std::string command;
-        std::string expected;
-    };
-    std::vector<Case> const cases{
-        {"ecforge disasm p.bin", program.ToAsm("", false)},
-        {"ecforge disasm p.bin --offsets", program.ToAsm("", true)},
-        {"ecforge disasm p.s --offsets", program.ToAsm("", true)},
-        {"ecforge convert p.bin -o out.s && cat out.s", program.ToAsm("", false)},
-    };
-    for (Case const& each : cases) {
-        SCOPED_TRACE(each.command);
-        ToolOutcome const outcome = Sh(each.command);
-        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, each.expected);
-    }
+    EpochController::test::ExpectOutputs(
+        shell, {
+                   {"ecforge disasm p.bin", program.ToAsm("", false)},
+                   {"ecforge disasm p.bin --offsets", program.ToAsm("", true)},
+                   {"ecforge disasm p.s --offsets", program.ToAsm("", true)},
+                   {"ecforge convert p.bin -o out.s && cat out.s", program.ToAsm("", false)},
+               });
 }
 
 TEST_F(CliRecordWalkTest, AnAssemblyInputGivesTheOutputsOfItsImage)

@@ -31,12 +31,14 @@ install(TARGETS ecforge_cli ${ZUNO_INSTALLED_LIBRARIES} EXPORT ZunoToolchainTarg
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${ZUNO_INSTALL_INCLUDEDIR})
 
-# Public headers, all in one folder as the sources include them by file name: those of ecforge, the
-# recorder, the driver with its register map (not the driver's internal/ ones), the run loop and ec.h.
+# Public headers, all in one folder as the sources include them by file name: those of ecforge and
+# its utilities with the instruction table its instructions.h includes, the recorder, the driver with
+# its register map, the run loop and ec.h (none of the modules' internal/ ones).
 set(_ecforge_dir ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecforge)
 set(_ll_zuno_dir ${PROJECT_SOURCE_DIR}/Npu/ll_zuno)
-file(GLOB _zuno_public_headers ${_ecforge_dir}/*.h ${_ll_zuno_dir}/driver/ll_zuno*.h ${_ll_zuno_dir}/regmap/ZUNO*.h
-                               ${_ll_zuno_dir}/runloop/ll_zuno*.h)
+file(GLOB _zuno_public_headers ${_ecforge_dir}/assembler/*.h ${_ecforge_dir}/assembler/instruction_set.def
+                               ${_ecforge_dir}/utilities/*.h ${_ll_zuno_dir}/driver/ll_zuno*.h
+                               ${_ll_zuno_dir}/regmap/ZUNO*.h ${_ll_zuno_dir}/runloop/ll_zuno*.h)
 install(FILES ${_zuno_public_headers}
               ${PROJECT_SOURCE_DIR}/onnx_backend/tools/ecscribe/api/ecscribe.h
               ${_ll_zuno_dir}/ec_format/ec.h ${_ll_zuno_dir}/ec_format/ec_blob_names.h

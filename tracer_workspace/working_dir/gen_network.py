@@ -9,14 +9,12 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from netgen.emit_c import render_pool_table, render_trace_source  # noqa: E402
 from netgen.model import NetworkError  # noqa: E402
-from netgen.networks import SyntheticParams, face_detection, keyword_spotting, synthetic  # noqa: E402
-
-FIXED_NETWORKS = {"face_detection": face_detection, "keyword_spotting": keyword_spotting}
+from netgen.networks import EXAMPLE_NETWORKS, SyntheticParams, synthetic  # noqa: E402
 
 
 def parse_arguments(argv):
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--network", required=True, choices=[*FIXED_NETWORKS, "synthetic"])
+    parser.add_argument("--network", required=True, choices=[*EXAMPLE_NETWORKS, "synthetic"])
     parser.add_argument("--output-dir", required=True, type=pathlib.Path,
                         help="directory that receives <net>.c and <net>_mem_pools.c")
     synthetic_group = parser.add_argument_group("synthetic network")
@@ -35,8 +33,8 @@ def parse_arguments(argv):
 
 def build(args):
     """Returns the network and the command line that reproduces it (written into the files)."""
-    if args.network in FIXED_NETWORKS:
-        return FIXED_NETWORKS[args.network](), f"gen_network.py --network {args.network}"
+    if args.network in EXAMPLE_NETWORKS:
+        return EXAMPLE_NETWORKS[args.network](), f"gen_network.py --network {args.network}"
     params = SyntheticParams(args.name, args.blobs, args.epochs_per_blob, args.channels, args.size,
                              not args.absolute_only, args.seed)
     command = (f"gen_network.py --network synthetic --name {params.name} --blobs {params.blobs} "

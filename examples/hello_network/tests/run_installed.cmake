@@ -37,6 +37,15 @@ if(at EQUAL -1)
   message(FATAL_ERROR "the installed bash completion does not run ${prefix}/bin/ecforge")
 endif()
 
+# Every installed header compiles from the installed folder alone, in one C++ unit (the C ones have
+# extern "C" guards): no header includes a file that stayed behind in a module's folder.
+file(GLOB installed_headers RELATIVE ${prefix}/include/zuno ${prefix}/include/zuno/*.h)
+list(TRANSFORM installed_headers REPLACE "^(.+)$" "#include \"\\1\"\n")
+string(JOIN "" all_headers ${installed_headers})
+file(WRITE ${SCRATCH_DIR}/all_installed_headers.cpp "${all_headers}")
+run("compiling every installed header" c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I${prefix}/include/zuno
+    ${SCRATCH_DIR}/all_installed_headers.cpp)
+
 # The walkthrough, find_package form: the header is recorded, the device program runs.
 set(build ${SCRATCH_DIR}/hello_network)
 run("configuring hello_network" ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build} -G Ninja

@@ -1,13 +1,24 @@
 """The example networks: the face detector, the keyword spotter and the parameterised synthetic network."""
 
 from dataclasses import dataclass
-from typing import Dict, List, Sequence
+from typing import Callable, Dict, List, Sequence
 
 from .layers import Builder, Feature
 from .model import Blob, Epoch, Network, NetworkError, Pool
 
 KIB = 1024
 MIB = 1024 * KIB
+
+
+# The fixed example networks by name, each generator registering itself with @example_network: the
+# names gen_network.py offers and writes files for.
+EXAMPLE_NETWORKS: Dict[str, Callable[[], Network]] = {}
+
+
+def example_network(generator: Callable[[], Network]) -> Callable[[], Network]:
+    """Registers a fixed example network under its generator's name."""
+    EXAMPLE_NETWORKS[generator.__name__] = generator
+    return generator
 
 
 def make_blobs(epochs: Dict[int, Epoch], spans: Sequence[range]) -> List[Blob]:
@@ -59,6 +70,7 @@ def face_priors(builder: Builder) -> None:
     builder.params.add_vector(values, 16)
 
 
+@example_network
 def face_detection() -> Network:
     """A small face detector on a 128x128 RGB frame: a backbone of 3x3 convolutions with strides
     (per-channel scale and bias, ReLU) down to 8x8, and class and box heads at four scales."""
@@ -163,6 +175,7 @@ def keyword_pools() -> List[Pool]:
     ]
 
 
+@example_network
 def keyword_spotting() -> Network:
     """A keyword spotter on 48 frames of 16 spectral coefficients: per-coefficient normalisation,
     four 3x3 convolutions with strides, a 1x1 convolution to 12 class maps and global average pooling."""

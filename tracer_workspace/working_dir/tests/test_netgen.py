@@ -12,7 +12,8 @@ sys.path.insert(0, str(WORKING_DIR))
 from netgen.layers import Builder, EngineCursor  # noqa: E402
 from netgen.model import (Buffer, Epoch, NetworkError, ParamPool, Pool, PoolAllocator, Port,  # noqa: E402
                           Route, Tensor)
-from netgen.networks import SyntheticParams, face_detection, keyword_spotting, synthetic  # noqa: E402
+from netgen.networks import (EXAMPLE_NETWORKS, SyntheticParams, face_detection, keyword_spotting,  # noqa: E402
+                             synthetic)
 
 
 def getbits(stream, position, bits):
@@ -307,6 +308,14 @@ class Generator(unittest.TestCase):
         self.assertEqual({p.is_absolute for p in absolute.pools}, {1})
         with self.assertRaisesRegex(NetworkError, "at least one blob"):
             synthetic(SyntheticParams(blobs=0))
+
+    def test_example_networks_are_the_ones_the_build_records(self):
+        """Each registered generator writes files named after itself, and the build records exactly those."""
+        for name, generator in EXAMPLE_NETWORKS.items():
+            self.assertEqual(generator().name, name)
+        cmake_list = (WORKING_DIR.parents[1] / "cmake" / "ZunoExampleNetworks.cmake").read_text()
+        built = re.search(r"set\(ZUNO_EXAMPLE_NETWORK_NAMES ([^)]*)\)", cmake_list).group(1).split()
+        self.assertEqual(sorted(built), sorted(EXAMPLE_NETWORKS))
 
 
 if __name__ == "__main__":

@@ -57,14 +57,8 @@ void ll_sw_forward_gemm(void* sw_info_struct)
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&c, &info->operand_c, FLOAT_FORMAT));
-    ai_layer_gemm layer = {
-        .base = swk_layer_base(AI_LAYER_GEMM_TYPE, 1, forward_gemm, tensors),
-        .alpha = info->alpha,
-        .beta = info->beta,
-        .tA = info->tA,
-        .tB = info->tB,
-    };
-    forward_gemm(&layer.base);
+    SWK_RUN_LAYER(ai_layer_gemm, AI_LAYER_GEMM_TYPE, 1, forward_gemm, tensors, .alpha = info->alpha,
+                  .beta = info->beta, .tA = info->tA, .tB = info->tB);
 }
 
 void ll_sw_forward_matmul(void* sw_info_struct)
@@ -94,12 +88,8 @@ void ll_sw_forward_softmax(void* sw_info_struct)
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, FLOAT_FORMAT));
-    ai_layer_sm layer = {
-        .base = swk_layer_base(AI_LAYER_SM_TYPE, 1, forward_sm, tensors),
-        .nl_params = NULL,
-        .axis = (int16_t)swk_axis_map(info->axis),
-    };
-    forward_sm(&layer.base);
+    SWK_RUN_LAYER(ai_layer_sm, AI_LAYER_SM_TYPE, 1, forward_sm, tensors, .nl_params = NULL,
+                  .axis = (int16_t)swk_axis_map(info->axis));
 }
 
 /* Kernel of an element-wise activation or math kind and the record fields it takes as parameters. */
@@ -271,12 +261,8 @@ void ll_sw_forward_arith(void* sw_info_struct)
                           swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT));
         }
     }
-    ai_layer_eltwise layer = {
-        .base = swk_layer_base(AI_LAYER_ELTWISE_TYPE, 2, forward_eltwise, tensors),
-        .operation = operation,
-        .buffer_operation = buffer_operation,
-    };
-    forward_eltwise(&layer.base);
+    SWK_RUN_LAYER(ai_layer_eltwise, AI_LAYER_ELTWISE_TYPE, 2, forward_eltwise, tensors,
+                  .operation = operation, .buffer_operation = buffer_operation);
 }
 
 static ai_layer_forward_func pool_kernel(NodeType kind)
@@ -303,14 +289,10 @@ static void pool(const General* general, ai_shape_2d size, ai_shape_2d stride, c
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, general);
     ai_shape_dimension pad_storage[SWK_DIMS];
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size = size,
-        .pool_stride = stride,
-        .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-        .count_include_pad = count_include_pad,
-    };
-    kernel(&layer.base);
+    SWK_RUN_LAYER(ai_layer_pool, AI_LAYER_POOL_TYPE, 1, kernel, tensors, .pool_size = size,
+                  .pool_stride = stride,
+                  .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+                  .count_include_pad = count_include_pad);
 }
 
 void ll_sw_forward_pool(void* sw_info_struct)
@@ -334,12 +316,8 @@ static void argminmax(const General* general, int axis, int select_last_index, a
 {
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, general);
-    ai_layer_argminmax layer = {
-        .base = swk_layer_base(AI_LAYER_ARGMINMAX_TYPE, 1, kernel, tensors),
-        .axis = (int16_t)swk_axis_map(axis),
-        .select_last_index = (int16_t)select_last_index,
-    };
-    kernel(&layer.base);
+    SWK_RUN_LAYER(ai_layer_argminmax, AI_LAYER_ARGMINMAX_TYPE, 1, kernel, tensors,
+                  .axis = (int16_t)swk_axis_map(axis), .select_last_index = (int16_t)select_last_index);
 }
 
 void ll_sw_forward_argmax(void* sw_info_struct)
@@ -361,12 +339,8 @@ void ll_sw_forward_gather(void* sw_info_struct)
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&indices, &info->operand, FLOAT_FORMAT));
-    ai_layer_gather layer = {
-        .base = swk_layer_base(AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors),
-        .axis = (int16_t)swk_axis_map(info->axis),
-        .indices = NULL,
-    };
-    forward_gather(&layer.base);
+    SWK_RUN_LAYER(ai_layer_gather, AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors,
+                  .axis = (int16_t)swk_axis_map(info->axis), .indices = NULL);
 }
 
 /* Operation and starting value of a reduction kind. The maximum starts from the lowest finite float and
@@ -405,11 +379,8 @@ void ll_sw_forward_reduce(void* sw_info_struct)
     io_chain io;
     if (info->general.type == LL_SW_REDUCELOGSUMEXP) {
         ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-        ai_layer_reduce_log_sum_exp layer = {
-            .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce_log_sum_exp, tensors),
-            .axis = swk_axis_map(info->axis),
-        };
-        forward_reduce_log_sum_exp(&layer.base);
+        SWK_RUN_LAYER(ai_layer_reduce_log_sum_exp, AI_LAYER_REDUCE_TYPE, 1, forward_reduce_log_sum_exp,
+                      tensors, .axis = swk_axis_map(info->axis));
         return;
     }
     ai_func_binary operation;
@@ -419,12 +390,8 @@ void ll_sw_forward_reduce(void* sw_info_struct)
     }
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     ai_array neutral_value = swk_param_array(FLOAT_FORMAT, 1, &neutral);
-    ai_layer_reduce layer = {
-        .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors),
-        .neutral_value = &neutral_value,
-        .operation = operation,
-    };
-    forward_reduce(&layer.base);
+    SWK_RUN_LAYER(ai_layer_reduce, AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors,
+                  .neutral_value = &neutral_value, .operation = operation);
 }
 
 /* The element count b * c * w * h of a tensor; asserts that it and its size in floats fit a size_t, which
@@ -484,12 +451,8 @@ void ll_sw_forward_instance_normalization(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&scale, &info->scale, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT));
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
-    ai_layer_instanceNormalization layer = {
-        .base =
-            swk_layer_base(AI_LAYER_INSTANCENORMALIZATION_TYPE, 1, forward_instanceNormalization, tensors),
-        .eps = SWK_NORM_EPSILON,
-    };
-    forward_instanceNormalization(&layer.base);
+    SWK_RUN_LAYER(ai_layer_instanceNormalization, AI_LAYER_INSTANCENORMALIZATION_TYPE, 1,
+                  forward_instanceNormalization, tensors, .eps = SWK_NORM_EPSILON);
 }
 
 void ll_sw_forward_lpnormalization(void* sw_info_struct)
@@ -497,14 +460,9 @@ void ll_sw_forward_lpnormalization(void* sw_info_struct)
     const Lpnormalization_sw_info* info = sw_info_struct;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    ai_layer_norm layer = {
-        .base = swk_layer_base(AI_LAYER_NORM_TYPE, 1, forward_norm, tensors),
-        .axis = (int8_t)swk_axis_map(info->axis),
-        .exponent = (float)info->p,
-        .scale = false,
-        .norm_type = 0,
-    };
-    forward_norm(&layer.base);
+    SWK_RUN_LAYER(ai_layer_norm, AI_LAYER_NORM_TYPE, 1, forward_norm, tensors,
+                  .axis = (int8_t)swk_axis_map(info->axis), .exponent = (float)info->p, .scale = false,
+                  .norm_type = 0);
 }
 
 void ll_sw_forward_sign(void* sw_info_struct)
@@ -520,14 +478,8 @@ void ll_sw_forward_lrn(void* sw_info_struct)
     const Lrn_sw_info* info = sw_info_struct;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    ai_layer_lrn layer = {
-        .base = swk_layer_base(AI_LAYER_LRN_TYPE, 2, forward_lrn, tensors),
-        .local_size = info->size,
-        .k = info->bias,
-        .alpha = info->alpha,
-        .beta = info->beta,
-    };
-    forward_lrn(&layer.base);
+    SWK_RUN_LAYER(ai_layer_lrn, AI_LAYER_LRN_TYPE, 2, forward_lrn, tensors, .local_size = info->size,
+                  .k = info->bias, .alpha = info->alpha, .beta = info->beta);
 }
 
 void ll_sw_forward_tile(void* sw_info_struct)
@@ -538,11 +490,7 @@ void ll_sw_forward_tile(void* sw_info_struct)
     /* The library reads the record's repeats in its own dimension order, then one for a fifth dimension. */
     int16_t repeat_values[5] = {info->repeats[2], info->repeats[3], info->repeats[1], info->repeats[0], 1};
     ai_array repeats = swk_param_array(AI_ARRAY_FORMAT_S16, 5, repeat_values);
-    ai_layer_tile layer = {
-        .base = swk_layer_base(AI_LAYER_TILE_TYPE, 2, forward_tile, tensors),
-        .repeats = &repeats,
-    };
-    forward_tile(&layer.base);
+    SWK_RUN_LAYER(ai_layer_tile, AI_LAYER_TILE_TYPE, 2, forward_tile, tensors, .repeats = &repeats);
 }
 
 void ll_sw_forward_concat(void* sw_info_struct)
@@ -558,9 +506,6 @@ void ll_sw_forward_concat(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   info->num_of_inputs >= 4 ? swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT)
                                            : NULL);
-    ai_layer_concat layer = {
-        .base = swk_layer_base(AI_LAYER_CONCAT_TYPE, 1, forward_concat, tensors),
-        .axis = info->concat_axis,
-    };
-    forward_concat(&layer.base);
+    SWK_RUN_LAYER(ai_layer_concat, AI_LAYER_CONCAT_TYPE, 1, forward_concat, tensors,
+                  .axis = info->concat_axis);
 }

@@ -231,12 +231,8 @@ void ll_sw_forward_eltwise_integer(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   quantized(&operand, &operand_quant, &info->operand, io_format(&info->operand),
                             &info->operand_s, &info->operand_zp, info->operand_s.format.is_signed));
-    ai_layer_eltwise_integer layer = {
-        .base = swk_layer_base(AI_LAYER_ELTWISE_INTEGER_TYPE, 2, forward_eltwise_integer, tensors),
-        .operation = operation,
-        .buffer_operation = buffer_operation,
-    };
-    forward_eltwise_integer(&layer.base);
+    SWK_RUN_LAYER(ai_layer_eltwise_integer, AI_LAYER_ELTWISE_INTEGER_TYPE, 2, forward_eltwise_integer,
+                  tensors, .operation = operation, .buffer_operation = buffer_operation);
 }
 
 static ai_layer_forward_func pool_kernel(NodeType kind)
@@ -269,14 +265,10 @@ static void pool(const pool_parts* p, ai_shape_2d size, ai_shape_2d stride, cons
     ai_tensor_chain* tensors = quantized_io_chain_init(
         &io, p->general, p->is, p->izp, p->is->format.is_signed, p->os, p->ozp, p->os->format.is_signed);
     ai_shape_dimension pad_storage[SWK_DIMS];
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size = size,
-        .pool_stride = stride,
-        .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-        .count_include_pad = count_include_pad,
-    };
-    kernel(&layer.base);
+    SWK_RUN_LAYER(ai_layer_pool, AI_LAYER_POOL_TYPE, 1, kernel, tensors, .pool_size = size,
+                  .pool_stride = stride,
+                  .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+                  .count_include_pad = count_include_pad);
 }
 
 void ll_sw_forward_pool_integer(void* sw_info_struct)
@@ -311,12 +303,8 @@ void ll_sw_forward_softmax_integer(void* sw_info_struct)
                   swk_tensor_init(&scratch, &info->scratch, AI_ARRAY_FORMAT_S32));
     int32_t param_values[3] = {info->quantized_multiplier, info->left_shift, info->diff_min};
     ai_array params = swk_param_array(AI_ARRAY_FORMAT_S32, 3, param_values);
-    ai_layer_sm layer = {
-        .base = swk_layer_base(AI_LAYER_SM_TYPE, 1, forward_sm_integer, tensors),
-        .nl_params = &params,
-        .axis = (int16_t)swk_axis_map(info->axis),
-    };
-    forward_sm_integer(&layer.base);
+    SWK_RUN_LAYER(ai_layer_sm, AI_LAYER_SM_TYPE, 1, forward_sm_integer, tensors, .nl_params = &params,
+                  .axis = (int16_t)swk_axis_map(info->axis));
 }
 
 void ll_sw_forward_activ_integer(void* sw_info_struct)

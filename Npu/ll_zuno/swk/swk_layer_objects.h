@@ -57,6 +57,15 @@ void swk_chain_add(swk_chain* c, unsigned list, ai_tensor* tensor);
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,
                         ai_tensor_chain* chain);
 
+/* Builds a layer record of type `record` on the stack (the common part for `type`, `id`, `kernel` and
+ * `tensors`, then the kind-specific field initialisers that follow) and runs `kernel` on it: the kernel a
+ * record names is the one that runs it. `kernel` is evaluated twice. */
+#define SWK_RUN_LAYER(record, type, id, kernel, tensors, ...)                                         \
+    do {                                                                                              \
+        record swk_layer_ = {.base = swk_layer_base((type), (id), (kernel), (tensors)), __VA_ARGS__}; \
+        (kernel)(&swk_layer_.base);                                                                   \
+    } while (0)
+
 /* A parameter array over the adapter's own storage. */
 ai_array swk_param_array(ai_array_format format, uint32_t size, void* data);
 

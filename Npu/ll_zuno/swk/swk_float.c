@@ -265,51 +265,29 @@ void ll_sw_forward_arith(void* sw_info_struct)
                   .operation = operation, .buffer_operation = buffer_operation);
 }
 
-static ai_layer_forward_func pool_kernel(NodeType kind)
+/* Window pooling and global pooling run the same kernels, the record's kind picking one. */
+static void pool(const General* general, const swk_pool_window* window)
 {
-    switch (kind) {
-    case LL_SW_MAXPOOL:
-        return forward_mp;
-    case LL_SW_AVGPOOL:
-        return forward_ap;
-    default:
-        return NULL;
-    }
-}
-
-/* Window pooling, and global pooling (the whole input as window, stride 1, no pads), run the same kernels,
- * the record's kind picking one. */
-static void pool(const General* general, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
-                 bool count_include_pad)
-{
-    const ai_layer_forward_func kernel = pool_kernel(general->type);
+    const ai_layer_forward_func kernel = swk_pool_kernel(general->type, forward_mp, forward_ap);
     if (kernel == NULL) {
         return;
     }
     io_chain io;
-    ai_tensor_chain* tensors = io_chain_init(&io, general);
-    ai_shape_dimension pad_storage[SWK_DIMS];
-    SWK_RUN_LAYER(ai_layer_pool, AI_LAYER_POOL_TYPE, 1, kernel, tensors, .pool_size = size,
-                  .pool_stride = stride,
-                  .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-                  .count_include_pad = count_include_pad);
+    swk_run_pool(kernel, io_chain_init(&io, general), window);
 }
 
 void ll_sw_forward_pool(void* sw_info_struct)
 {
     const Pool_sw_info* info = sw_info_struct;
-    pool(&info->general, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
-         swk_pair_wh(info->strides[0], info->strides[1]), info->pads,
-         info->general.type == LL_SW_AVGPOOL ? info->count_include_pad : false);
+    const swk_pool_window window = SWK_POOL_WINDOW(info);
+    pool(&info->general, &window);
 }
 
 void ll_sw_forward_global_pool(void* sw_info_struct)
 {
     const Global_pool_sw_info* info = sw_info_struct;
-    static const int32_t no_pads[4] = {0, 0, 0, 0};
-    pool(&info->general,
-         swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
-         swk_pair_wh(1, 1), no_pads, false);
+    const swk_pool_window window = swk_global_pool_window(&info->general);
+    pool(&info->general, &window);
 }
 
 static void argminmax(const General* general, int axis, int select_last_index, ai_layer_forward_func kernel)

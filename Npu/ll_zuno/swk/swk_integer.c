@@ -235,62 +235,46 @@ void ll_sw_forward_eltwise_integer(void* sw_info_struct)
                   tensors, .operation = operation, .buffer_operation = buffer_operation);
 }
 
-static ai_layer_forward_func pool_kernel(NodeType kind)
-{
-    switch (kind) {
-    case LL_SW_MAXPOOL:
-        return forward_mp_integer;
-    case LL_SW_AVGPOOL:
-        return forward_ap_integer;
-    default:
-        return NULL;
-    }
-}
-
-/* Window pooling, and global pooling (the whole input as window, stride 1, no pads), over quantized input
- * and output, each flagged by its scale descriptor; the record's kind picks the kernel. */
+/* Window pooling and global pooling over quantized input and output, each flagged by its scale descriptor;
+ * the record's kind picks the kernel. */
 typedef struct {
     const General* general;
     const Tensor_info *is, *izp, *os, *ozp;
 } pool_parts;
 
-static void pool(const pool_parts* p, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
-                 bool count_include_pad)
+static void pool(const pool_parts* p, const swk_pool_window* window)
 {
-    const ai_layer_forward_func kernel = pool_kernel(p->general->type);
+    const ai_layer_forward_func kernel =
+        swk_pool_kernel(p->general->type, forward_mp_integer, forward_ap_integer);
     if (kernel == NULL) {
         return;
     }
     quantized_io_chain io;
-    ai_tensor_chain* tensors = quantized_io_chain_init(
-        &io, p->general, p->is, p->izp, p->is->format.is_signed, p->os, p->ozp, p->os->format.is_signed);
-    ai_shape_dimension pad_storage[SWK_DIMS];
-    SWK_RUN_LAYER(ai_layer_pool, AI_LAYER_POOL_TYPE, 1, kernel, tensors, .pool_size = size,
-                  .pool_stride = stride,
-                  .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-                  .count_include_pad = count_include_pad);
+    swk_run_pool(kernel,
+                 quantized_io_chain_init(&io, p->general, p->is, p->izp, p->is->format.is_signed, p->os,
+                                         p->ozp, p->os->format.is_signed),
+                 window);
 }
 
 void ll_sw_forward_pool_integer(void* sw_info_struct)
 {
     const Pool_integer_sw_info* info = sw_info_struct;
     const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
-    const bool average = info->general.type == LL_SW_AVGPOOL;
+    swk_pool_window window = SWK_POOL_WINDOW(info);
     /* The integer average-pooling kernel reads its pads in the reverse order. */
     const int32_t reversed_pads[4] = {info->pads[3], info->pads[2], info->pads[1], info->pads[0]};
-    pool(&parts, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
-         swk_pair_wh(info->strides[0], info->strides[1]), average ? reversed_pads : info->pads,
-         average ? info->count_include_pad : false);
+    if (info->general.type == LL_SW_AVGPOOL) {
+        window.pads = reversed_pads;
+    }
+    pool(&parts, &window);
 }
 
 void ll_sw_forward_global_pool_integer(void* sw_info_struct)
 {
     const Global_pool_integer_sw_info* info = sw_info_struct;
     const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
-    static const int32_t no_pads[4] = {0, 0, 0, 0};
-    pool(&parts,
-         swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
-         swk_pair_wh(1, 1), no_pads, false);
+    const swk_pool_window window = swk_global_pool_window(&info->general);
+    pool(&parts, &window);
 }
 
 void ll_sw_forward_softmax_integer(void* sw_info_struct)

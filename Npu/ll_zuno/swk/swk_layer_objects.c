@@ -202,3 +202,37 @@ void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain* tensors, uint32_t
 {
     SWK_RUN_LAYER(ai_layer_nl, AI_LAYER_NL_TYPE, id, kernel, tensors, .nl_params = params);
 }
+
+swk_pool_window swk_global_pool_window(const General* general)
+{
+    static const int32_t no_pads[4] = {0, 0, 0, 0};
+    swk_pool_window window = {
+        .size = swk_pair_wh((int32_t)general->input.dim.tensor_h, (int32_t)general->input.dim.tensor_w),
+        .stride = swk_pair_wh(1, 1),
+        .pads = no_pads,
+        .count_include_pad = false,
+    };
+    return window;
+}
+
+ai_layer_forward_func swk_pool_kernel(NodeType kind, ai_layer_forward_func max, ai_layer_forward_func average)
+{
+    switch (kind) {
+    case LL_SW_MAXPOOL:
+        return max;
+    case LL_SW_AVGPOOL:
+        return average;
+    default:
+        return NULL;
+    }
+}
+
+void swk_run_pool(ai_layer_forward_func kernel, ai_tensor_chain* tensors, const swk_pool_window* window)
+{
+    const int32_t* pads = window->pads;
+    ai_shape_dimension pad_storage[SWK_DIMS];
+    SWK_RUN_LAYER(ai_layer_pool, AI_LAYER_POOL_TYPE, 1, kernel, tensors, .pool_size = window->size,
+                  .pool_stride = window->stride,
+                  .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+                  .count_include_pad = window->count_include_pad);
+}

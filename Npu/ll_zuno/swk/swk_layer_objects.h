@@ -114,6 +114,34 @@ typedef struct {
 void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain* tensors,
                     const swk_resize_settings* settings, const General* general);
 
+/* The window of a pooling layer: its size and stride as library (W, H) pairs, the four pads in the order
+ * the kernel reads them, and whether an average counts the padding. */
+typedef struct {
+    ai_shape_2d size;
+    ai_shape_2d stride;
+    const int32_t* pads;
+    bool count_include_pad;
+} swk_pool_window;
+
+/* The window of a float or integer pooling record, which name its fields alike: the record's (H, W) kernel
+ * shape and strides and its pads; only average pooling counts the padding. */
+#define SWK_POOL_WINDOW(info)                                                                           \
+    {                                                                                                   \
+        .size = swk_pair_wh((info)->k_shape[0], (info)->k_shape[1]),                                    \
+        .stride = swk_pair_wh((info)->strides[0], (info)->strides[1]), .pads = (info)->pads,            \
+        .count_include_pad = (info)->general.type == LL_SW_AVGPOOL ? (info)->count_include_pad : false, \
+    }
+
+/* The window of global pooling: the whole input plane, stride 1, no pads. */
+swk_pool_window swk_global_pool_window(const General* general);
+
+/* The kernel of a pooling kind: `max` for max pooling, `average` for average pooling, null for any other. */
+ai_layer_forward_func swk_pool_kernel(NodeType kind, ai_layer_forward_func max,
+                                      ai_layer_forward_func average);
+
+/* Runs `kernel` on a pooling layer record over the window. */
+void swk_run_pool(ai_layer_forward_func kernel, ai_tensor_chain* tensors, const swk_pool_window* window);
+
 /* Runs `kernel` on an element-wise layer record (no parameters when `params` is null). */
 void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain* tensors, uint32_t id, ai_array* params);
 

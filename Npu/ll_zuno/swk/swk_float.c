@@ -92,107 +92,66 @@ void ll_sw_forward_softmax(void* sw_info_struct)
                   .axis = (int16_t)swk_axis_map(info->axis));
 }
 
-/* Kernel of an element-wise activation or math kind and the record fields it takes as parameters. */
-static ai_layer_forward_func activ_kernel(const Activ_sw_info* info, float params[2], uint32_t* param_count)
-{
-    *param_count = 0;
-    switch (info->general.type) {
-    case LL_SW_RELU:
-        return forward_relu;
-    case LL_SW_PRELU:
-        return forward_prelu;
-    case LL_SW_THRESHOLDEDRELU:
-        params[0] = info->alpha;
-        *param_count = 1;
-        return forward_relu_thresholded;
-    case LL_SW_ELU:
-        params[0] = info->alpha;
-        *param_count = 1;
-        return forward_elu;
-    case LL_SW_SELU:
-        params[0] = info->alpha;
-        params[1] = info->gamma;
-        *param_count = 2;
-        return forward_selu;
-    case LL_SW_CLIP:
-        params[0] = info->min;
-        params[1] = info->max;
-        *param_count = 2;
-        return forward_clip;
-    case LL_SW_HARDSIGMOID:
-        params[0] = info->alpha;
-        params[1] = info->beta;
-        *param_count = 2;
-        return forward_hard_sigmoid;
-    case LL_SW_SIGMOID:
-        return forward_sigmoid;
-    case LL_SW_ATAN:
-        return forward_atan;
-    case LL_SW_ATANH:
-        return forward_atanh;
-    case LL_SW_ACOS:
-        return forward_acos;
-    case LL_SW_ACOSH:
-        return forward_acosh;
-    case LL_SW_ASIN:
-        return forward_asin;
-    case LL_SW_ASINH:
-        return forward_asinh;
-    case LL_SW_TAN:
-        return forward_tan;
-    case LL_SW_TANH:
-        return forward_tanh;
-    case LL_SW_COS:
-        return forward_cos;
-    case LL_SW_COSH:
-        return forward_cosh;
-    case LL_SW_SIN:
-        return forward_sin;
-    case LL_SW_SINH:
-        return forward_sinh;
-    case LL_SW_SQRT:
-        return forward_sqrt;
-    case LL_SW_CEIL:
-        return forward_ceil;
-    case LL_SW_FLOOR:
-        return forward_floor;
-    case LL_SW_EXP:
-        return forward_exp;
-    case LL_SW_LOG:
-        return forward_log;
-    case LL_SW_ERF:
-        return forward_erf;
-    case LL_SW_HARDMAX:
-        return forward_hardmax;
-    case LL_SW_HARDSWISH:
-        return forward_hard_swish;
-    case LL_SW_SWISH:
-        return forward_swish;
-    case LL_SW_ABS:
-        return forward_abs;
-    case LL_SW_SOFTSIGN:
-        return forward_soft_sign;
-    case LL_SW_SOFTPLUS:
-        return forward_soft_plus;
-    case LL_SW_NEG:
-        return forward_neg;
-    case LL_SW_RECIPROCAL:
-        return forward_reciprocal;
-    case LL_SW_ROUND:
-        return forward_round;
-    default:
-        return NULL;
-    }
-}
+/* The kernel of each element-wise activation or math kind and the record's float fields it takes as
+ * parameters, in order, by their offsets; 0 ends the list, as offset 0 is the record's general part. */
+#define PARAM(field) ((uint8_t)offsetof(Activ_sw_info, field))
+_Static_assert(offsetof(Activ_sw_info, max) <= UINT8_MAX, "parameter offsets fit a byte");
+typedef struct {
+    NodeType kind;
+    uint8_t params[2];
+    ai_layer_forward_func kernel;
+} activ_row;
+static const activ_row activ_kernels[] = {
+    {LL_SW_RELU, {0, 0}, forward_relu},
+    {LL_SW_PRELU, {0, 0}, forward_prelu},
+    {LL_SW_THRESHOLDEDRELU, {PARAM(alpha), 0}, forward_relu_thresholded},
+    {LL_SW_ELU, {PARAM(alpha), 0}, forward_elu},
+    {LL_SW_SELU, {PARAM(alpha), PARAM(gamma)}, forward_selu},
+    {LL_SW_CLIP, {PARAM(min), PARAM(max)}, forward_clip},
+    {LL_SW_HARDSIGMOID, {PARAM(alpha), PARAM(beta)}, forward_hard_sigmoid},
+    {LL_SW_SIGMOID, {0, 0}, forward_sigmoid},
+    {LL_SW_ATAN, {0, 0}, forward_atan},
+    {LL_SW_ATANH, {0, 0}, forward_atanh},
+    {LL_SW_ACOS, {0, 0}, forward_acos},
+    {LL_SW_ACOSH, {0, 0}, forward_acosh},
+    {LL_SW_ASIN, {0, 0}, forward_asin},
+    {LL_SW_ASINH, {0, 0}, forward_asinh},
+    {LL_SW_TAN, {0, 0}, forward_tan},
+    {LL_SW_TANH, {0, 0}, forward_tanh},
+    {LL_SW_COS, {0, 0}, forward_cos},
+    {LL_SW_COSH, {0, 0}, forward_cosh},
+    {LL_SW_SIN, {0, 0}, forward_sin},
+    {LL_SW_SINH, {0, 0}, forward_sinh},
+    {LL_SW_SQRT, {0, 0}, forward_sqrt},
+    {LL_SW_CEIL, {0, 0}, forward_ceil},
+    {LL_SW_FLOOR, {0, 0}, forward_floor},
+    {LL_SW_EXP, {0, 0}, forward_exp},
+    {LL_SW_LOG, {0, 0}, forward_log},
+    {LL_SW_ERF, {0, 0}, forward_erf},
+    {LL_SW_HARDMAX, {0, 0}, forward_hardmax},
+    {LL_SW_HARDSWISH, {0, 0}, forward_hard_swish},
+    {LL_SW_SWISH, {0, 0}, forward_swish},
+    {LL_SW_ABS, {0, 0}, forward_abs},
+    {LL_SW_SOFTSIGN, {0, 0}, forward_soft_sign},
+    {LL_SW_SOFTPLUS, {0, 0}, forward_soft_plus},
+    {LL_SW_NEG, {0, 0}, forward_neg},
+    {LL_SW_RECIPROCAL, {0, 0}, forward_reciprocal},
+    {LL_SW_ROUND, {0, 0}, forward_round},
+};
+#undef PARAM
 
 void ll_sw_forward_activ(void* sw_info_struct)
 {
     const Activ_sw_info* info = sw_info_struct;
-    float param_values[2];
-    uint32_t param_count;
-    const ai_layer_forward_func kernel = activ_kernel(info, param_values, &param_count);
-    if (kernel == NULL) {
+    const activ_row* row = SWK_KIND_ROW(activ_kernels, info->general.type);
+    if (row == NULL) {
         return;
+    }
+    float param_values[2];
+    uint32_t param_count = 0;
+    for (; param_count < 2 && row->params[param_count] != 0; ++param_count) {
+        param_values[param_count] =
+            *(const float*)(const void*)((const uint8_t*)info + row->params[param_count]);
     }
     swk_tensor slope;
     io_chain io;
@@ -201,16 +160,17 @@ void ll_sw_forward_activ(void* sw_info_struct)
         swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&slope, &info->operand, FLOAT_FORMAT));
     }
     ai_array params = swk_param_array(FLOAT_FORMAT, param_count, param_values);
-    swk_run_nl(kernel, tensors, 2, param_count > 0 ? &params : NULL);
+    swk_run_nl(row->kernel, tensors, 2, param_count > 0 ? &params : NULL);
 }
 
 /* Element operation pairs of the arithmetic kinds. Kinds with no such operation in the library (the logical
  * ones and non-arithmetic kinds) have none, rather than running as a sum that would give wrong numbers. */
-static const struct {
+typedef struct {
     NodeType kind;
     ai_func_binary operation;
     ai_func_buffer buffer_operation;
-} arith_operations[] = {
+} arith_row;
+static const arith_row arith_operations[] = {
     {LL_SW_ARITHADD, ai_sum, ai_sum_buffer},
     {LL_SW_ARITHSUM, ai_sum, ai_sum_buffer},
     {LL_SW_ARITHSUB, ai_sub, ai_sub_buffer},
@@ -227,24 +187,11 @@ static const struct {
     {LL_SW_MOD, ai_floor_mod, ai_floor_mod_buffer},
 };
 
-static bool arith_operation(NodeType kind, ai_func_binary* operation, ai_func_buffer* buffer_operation)
-{
-    for (size_t i = 0; i < sizeof arith_operations / sizeof arith_operations[0]; ++i) {
-        if (arith_operations[i].kind == kind) {
-            *operation = arith_operations[i].operation;
-            *buffer_operation = arith_operations[i].buffer_operation;
-            return true;
-        }
-    }
-    return false;
-}
-
 void ll_sw_forward_arith(void* sw_info_struct)
 {
     const Arith_sw_info* info = sw_info_struct;
-    ai_func_binary operation;
-    ai_func_buffer buffer_operation;
-    if (!arith_operation(info->general.type, &operation, &buffer_operation)) {
+    const arith_row* row = SWK_KIND_ROW(arith_operations, info->general.type);
+    if (row == NULL) {
         return;
     }
     swk_tensor operand, operand1, operand2;
@@ -262,7 +209,7 @@ void ll_sw_forward_arith(void* sw_info_struct)
         }
     }
     SWK_RUN_LAYER(ai_layer_eltwise, AI_LAYER_ELTWISE_TYPE, 2, forward_eltwise, tensors,
-                  .operation = operation, .buffer_operation = buffer_operation);
+                  .operation = row->operation, .buffer_operation = row->buffer_operation);
 }
 
 /* Window pooling and global pooling run the same kernels, the record's kind picking one. */
@@ -321,35 +268,20 @@ void ll_sw_forward_gather(void* sw_info_struct)
                   .axis = (int16_t)swk_axis_map(info->axis), .indices = NULL);
 }
 
-/* Operation and starting value of a reduction kind. The maximum starts from the lowest finite float and
+/* Operation and starting value of each reduction kind. The maximum starts from the lowest finite float and
  * the product multiplies from 1, so that negative inputs and products come out right. */
-static bool reduce_operation(NodeType kind, ai_func_binary* operation, float* neutral)
-{
-    switch (kind) {
-    case LL_SW_REDUCESUM:
-        *operation = ai_sum;
-        *neutral = 0.0f;
-        return true;
-    case LL_SW_REDUCEMIN:
-        *operation = ai_min;
-        *neutral = FLT_MAX;
-        return true;
-    case LL_SW_REDUCEMEAN:
-        *operation = NULL;
-        *neutral = 0.0f;
-        return true;
-    case LL_SW_REDUCEMAX:
-        *operation = ai_max;
-        *neutral = -FLT_MAX;
-        return true;
-    case LL_SW_REDUCEPROD:
-        *operation = ai_mul;
-        *neutral = 1.0f;
-        return true;
-    default:
-        return false;
-    }
-}
+typedef struct {
+    NodeType kind;
+    ai_func_binary operation;
+    float neutral;
+} reduce_row;
+static const reduce_row reduce_operations[] = {
+    {.kind = LL_SW_REDUCESUM, .operation = ai_sum, .neutral = 0.0f},
+    {.kind = LL_SW_REDUCEMIN, .operation = ai_min, .neutral = FLT_MAX},
+    {.kind = LL_SW_REDUCEMEAN, .operation = NULL, .neutral = 0.0f},
+    {.kind = LL_SW_REDUCEMAX, .operation = ai_max, .neutral = -FLT_MAX},
+    {.kind = LL_SW_REDUCEPROD, .operation = ai_mul, .neutral = 1.0f},
+};
 
 void ll_sw_forward_reduce(void* sw_info_struct)
 {
@@ -361,15 +293,15 @@ void ll_sw_forward_reduce(void* sw_info_struct)
                       tensors, .axis = swk_axis_map(info->axis));
         return;
     }
-    ai_func_binary operation;
-    float neutral;
-    if (!reduce_operation(info->general.type, &operation, &neutral)) {
+    const reduce_row* row = SWK_KIND_ROW(reduce_operations, info->general.type);
+    if (row == NULL) {
         return;
     }
+    float neutral = row->neutral;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     ai_array neutral_value = swk_param_array(FLOAT_FORMAT, 1, &neutral);
     SWK_RUN_LAYER(ai_layer_reduce, AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors,
-                  .neutral_value = &neutral_value, .operation = operation);
+                  .neutral_value = &neutral_value, .operation = row->operation);
 }
 
 /* The element count b * c * w * h of a tensor; asserts that it and its size in floats fit a size_t, which

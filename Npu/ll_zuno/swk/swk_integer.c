@@ -190,38 +190,23 @@ void ll_sw_forward_conv_integer(void* sw_info_struct)
 
 /* Element operations of the arithmetic kinds the integer kernel runs, with their buffer variants for signed
  * and unsigned data. */
-static const struct {
+typedef struct {
     NodeType kind;
     ai_func_binary operation;
     ai_func_buffer_integer signed_buffer, unsigned_buffer;
-} eltwise_operations[] = {
+} eltwise_row;
+static const eltwise_row eltwise_operations[] = {
     {LL_SW_ARITHSUM, ai_sum, ai_sum_buffer_INT8, ai_sum_buffer_UINT8},
     {LL_SW_ARITHSUB, ai_sub, ai_sub_buffer_INT8, ai_sub_buffer_UINT8},
     {LL_SW_ARITHMUL, ai_mul, ai_mul_buffer_INT8, ai_mul_buffer_UINT8},
     {LL_SW_ARITHDIV, ai_div, ai_div_buffer_INT8, ai_div_buffer_UINT8},
 };
 
-static bool eltwise_operation(NodeType kind, bool is_signed, ai_func_binary* operation,
-                              ai_func_buffer_integer* buffer_operation)
-{
-    for (size_t i = 0; i < sizeof eltwise_operations / sizeof eltwise_operations[0]; ++i) {
-        if (eltwise_operations[i].kind == kind) {
-            *operation = eltwise_operations[i].operation;
-            *buffer_operation =
-                is_signed ? eltwise_operations[i].signed_buffer : eltwise_operations[i].unsigned_buffer;
-            return true;
-        }
-    }
-    return false;
-}
-
 void ll_sw_forward_eltwise_integer(void* sw_info_struct)
 {
     const Eltwise_integer_sw_info* info = sw_info_struct;
-    ai_func_binary operation;
-    ai_func_buffer_integer buffer_operation;
-    if (!eltwise_operation(info->general.type, info->general.input.format.is_signed, &operation,
-                           &buffer_operation)) {
+    const eltwise_row* row = SWK_KIND_ROW(eltwise_operations, info->general.type);
+    if (row == NULL) {
         return;
     }
     swk_tensor operand;
@@ -232,7 +217,9 @@ void ll_sw_forward_eltwise_integer(void* sw_info_struct)
                   quantized(&operand, &operand_quant, &info->operand, io_format(&info->operand),
                             &info->operand_s, &info->operand_zp, info->operand_s.format.is_signed));
     SWK_RUN_LAYER(ai_layer_eltwise_integer, AI_LAYER_ELTWISE_INTEGER_TYPE, 2, forward_eltwise_integer,
-                  tensors, .operation = operation, .buffer_operation = buffer_operation);
+                  tensors, .operation = row->operation,
+                  .buffer_operation =
+                      info->general.input.format.is_signed ? row->signed_buffer : row->unsigned_buffer);
 }
 
 /* Window pooling and global pooling over quantized input and output, each flagged by its scale descriptor;

@@ -89,6 +89,18 @@ void swk_chain_add(swk_chain* c, unsigned list, ai_tensor* tensor)
     l->size++;
 }
 
+const void* swk_kind_row(const void* rows, size_t count, size_t row_size, NodeType kind)
+{
+    /* A row's kind is its first member, so the row's address is that of its kind. */
+    const NodeType* row = rows;
+    for (size_t i = 0; i < count; ++i, row = (const NodeType*)((const char*)row + row_size)) {
+        if (*row == kind) {
+            return row;
+        }
+    }
+    return NULL;
+}
+
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,
                         ai_tensor_chain* chain)
 {

@@ -5,6 +5,8 @@
 #include "layer_kernel_library.h"
 #include "swk_descriptors.h"
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -52,6 +54,12 @@ ai_tensor_chain* swk_chain_init(swk_chain* c);
 
 /* Appends one slot (a tensor, or null) to a list; asserts that the list has a free slot. */
 void swk_chain_add(swk_chain* c, unsigned list, ai_tensor* tensor);
+
+/* The row for `kind` in a table whose rows begin with their kind (a NodeType), or null when it has none:
+ * the adapters choose kernels and operations by such tables. */
+const void* swk_kind_row(const void* rows, size_t count, size_t row_size, NodeType kind);
+#define SWK_KIND_ROW(rows, kind) \
+    swk_kind_row((rows), sizeof(rows) / sizeof((rows)[0]), sizeof((rows)[0]), (kind))
 
 /* Common part of a layer record: no klass, no network, no next layer, flags 0. */
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,

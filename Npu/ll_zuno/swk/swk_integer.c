@@ -64,6 +64,13 @@ typedef struct {
     const Tensor_info *weights, *scratch, *bias, *ws, *wzp, *is, *izp, *os, *ozp;
 } dense_parts;
 
+/* The parts of a qlinearmatmul or gemm_integer record, which name them alike. */
+#define DENSE_PARTS(info)                                                                               \
+    {                                                                                                   \
+        &(info)->general, &(info)->weights, &(info)->scratch, &(info)->bias, &(info)->ws, &(info)->wzp, \
+            &(info)->is, &(info)->izp, &(info)->os, &(info)->ozp                                        \
+    }
+
 static void dense_integer(const dense_parts* p)
 {
     swk_tensor weights, bias, scratch;
@@ -93,55 +100,55 @@ void ll_sw_forward_qlinearmatmul(void* sw_info_struct)
     if (info->bias.mem.start_offset != NULL) {
         memset(info->bias.mem.start_offset, 0, (size_t)info->bias.dim.num_elem * sizeof(int32_t));
     }
-    const dense_parts parts = {&info->general, &info->weights, &info->scratch, &info->bias, &info->ws,
-                               &info->wzp,     &info->is,      &info->izp,     &info->os,   &info->ozp};
+    const dense_parts parts = DENSE_PARTS(info);
     dense_integer(&parts);
 }
 
 void ll_sw_forward_gemm_integer(void* sw_info_struct)
 {
     const Gemm_integer_sw_info* info = sw_info_struct;
-    const dense_parts parts = {&info->general, &info->weights, &info->scratch, &info->bias, &info->ws,
-                               &info->wzp,     &info->is,      &info->izp,     &info->os,   &info->ozp};
+    const dense_parts parts = DENSE_PARTS(info);
     dense_integer(&parts);
+}
+
+/* One side of a conversion: quantized by `scale` and `zeropoint` (the scale deciding the zero point's
+ * signedness), or float when `scale` is null. */
+static ai_tensor* conversion_side(swk_tensor* t, swk_quant* q, const Tensor_info* desc,
+                                  const Tensor_info* scale, const Tensor_info* zeropoint)
+{
+    return scale != NULL ? quantized(t, q, desc, io_format(desc), scale, zeropoint, scale->format.is_signed)
+                         : swk_tensor_init(t, desc, AI_ARRAY_FORMAT_FLOAT);
+}
+
+/* Runs a conversion kernel from the layer's input to its output, each side as conversion_side makes it. */
+static void convert(ai_layer_forward_func kernel, const General* general, const Tensor_info* is,
+                    const Tensor_info* izp, const Tensor_info* os, const Tensor_info* ozp)
+{
+    swk_tensor in, out;
+    swk_quant in_quant, out_quant;
+    swk_chain chain;
+    ai_tensor_chain* tensors = swk_chain_init(&chain);
+    swk_chain_add(&chain, SWK_LIST_INPUTS, conversion_side(&in, &in_quant, &general->input, is, izp));
+    swk_chain_add(&chain, SWK_LIST_OUTPUTS, conversion_side(&out, &out_quant, &general->output, os, ozp));
+    swk_run_nl(kernel, tensors, 1, NULL);
 }
 
 void ll_sw_forward_quantizelinear(void* sw_info_struct)
 {
     const Quantizelinear_sw_info* info = sw_info_struct;
-    const General* general = &info->general;
-    swk_tensor in, out;
-    swk_quant out_quant;
-    swk_chain chain;
-    ai_tensor_chain* tensors = swk_chain_init(&chain);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&in, &general->input, AI_ARRAY_FORMAT_FLOAT));
-    swk_chain_add(&chain, SWK_LIST_OUTPUTS,
-                  quantized(&out, &out_quant, &general->output, io_format(&general->output), &info->os,
-                            &info->ozp, info->os.format.is_signed));
-    swk_run_nl(node_convert, tensors, 1, NULL);
+    convert(node_convert, &info->general, NULL, NULL, &info->os, &info->ozp);
 }
 
 void ll_sw_forward_dequantizelinear(void* sw_info_struct)
 {
     const Dequantizelinear_sw_info* info = sw_info_struct;
-    const General* general = &info->general;
-    swk_tensor in, out;
-    swk_quant in_quant;
-    swk_chain chain;
-    ai_tensor_chain* tensors = swk_chain_init(&chain);
-    swk_chain_add(&chain, SWK_LIST_INPUTS,
-                  quantized(&in, &in_quant, &general->input, io_format(&general->input), &info->is,
-                            &info->izp, info->is.format.is_signed));
-    swk_chain_add(&chain, SWK_LIST_OUTPUTS, swk_tensor_init(&out, &general->output, AI_ARRAY_FORMAT_FLOAT));
-    swk_run_nl(node_convert, tensors, 1, NULL);
+    convert(node_convert, &info->general, &info->is, &info->izp, NULL, NULL);
 }
 
 void ll_sw_forward_requantizelinear(void* sw_info_struct)
 {
     const Requantizelinear_sw_info* info = sw_info_struct;
-    quantized_io_chain io;
-    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
-    swk_run_nl(node_convert_integer, tensors, 1, NULL);
+    convert(node_convert_integer, &info->general, &info->is, &info->izp, &info->os, &info->ozp);
 }
 
 static ai_layer_forward_func conv_kernel(conv_fwd_case fwd_func)

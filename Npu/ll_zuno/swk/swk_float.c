@@ -21,11 +21,17 @@ typedef struct {
     swk_tensor in, out;
 } io_chain;
 
+/* Appends to a list a float tensor built in `t` for `desc`, or a null slot when `desc` is null. */
+static void add_float(io_chain* c, unsigned list, swk_tensor* t, const Tensor_info* desc)
+{
+    swk_chain_add(&c->chain, list, desc != NULL ? swk_tensor_init(t, desc, FLOAT_FORMAT) : NULL);
+}
+
 static ai_tensor_chain* io_chain_init(io_chain* c, const General* general)
 {
     ai_tensor_chain* tensors = swk_chain_init(&c->chain);
-    swk_chain_add(&c->chain, SWK_LIST_INPUTS, swk_tensor_init(&c->in, &general->input, FLOAT_FORMAT));
-    swk_chain_add(&c->chain, SWK_LIST_OUTPUTS, swk_tensor_init(&c->out, &general->output, FLOAT_FORMAT));
+    add_float(c, SWK_LIST_INPUTS, &c->in, &general->input);
+    add_float(c, SWK_LIST_OUTPUTS, &c->out, &general->output);
     return tensors;
 }
 
@@ -37,9 +43,7 @@ void ll_sw_forward_conv(void* sw_info_struct)
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   swk_tensor_init_conv_weights(&weights, &info->weights, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_PARAMS,
-                  info->bias.mem.start_offset != NULL ? swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT)
-                                                      : NULL);
+    add_float(&io, SWK_LIST_PARAMS, &bias, info->bias.mem.start_offset != NULL ? &info->bias : NULL);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
@@ -55,8 +59,8 @@ void ll_sw_forward_gemm(void* sw_info_struct)
     swk_tensor b, c;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&c, &info->operand_c, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_INPUTS, &b, &info->operand_b);
+    add_float(&io, SWK_LIST_INPUTS, &c, &info->operand_c);
     SWK_RUN_LAYER(ai_layer_gemm, AI_LAYER_GEMM_TYPE, 1, forward_gemm, tensors, .alpha = info->alpha,
                   .beta = info->beta, .tA = info->tA, .tB = info->tB);
 }
@@ -67,7 +71,7 @@ void ll_sw_forward_matmul(void* sw_info_struct)
     swk_tensor b;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_INPUTS, &b, &info->operand_b);
     swk_run_nl(forward_matmul, tensors, 1, NULL);
 }
 
@@ -87,7 +91,7 @@ void ll_sw_forward_softmax(void* sw_info_struct)
     swk_tensor scratch;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_SCRATCH, &scratch, &info->scratch);
     SWK_RUN_LAYER(ai_layer_sm, AI_LAYER_SM_TYPE, 1, forward_sm, tensors, .nl_params = NULL,
                   .axis = (int16_t)swk_axis_map(info->axis));
 }
@@ -157,7 +161,7 @@ void ll_sw_forward_activ(void* sw_info_struct)
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     if (info->general.type == LL_SW_PRELU) {
-        swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&slope, &info->operand, FLOAT_FORMAT));
+        add_float(&io, SWK_LIST_PARAMS, &slope, &info->operand);
     }
     ai_array params = swk_param_array(FLOAT_FORMAT, param_count, param_values);
     swk_run_nl(row->kernel, tensors, 2, param_count > 0 ? &params : NULL);
@@ -197,15 +201,14 @@ void ll_sw_forward_arith(void* sw_info_struct)
     swk_tensor operand, operand1, operand2;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_INPUTS, &operand, &info->operand);
     /* Only an n-ary sum of three or four inputs takes the extra operands; any other count is binary. */
     const bool nary =
         info->general.type == LL_SW_ARITHSUM && (info->num_of_inputs == 3 || info->num_of_inputs == 4);
     if (nary) {
-        swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT));
+        add_float(&io, SWK_LIST_INPUTS, &operand1, &info->operand1);
         if (info->num_of_inputs == 4) {
-            swk_chain_add(&io.chain, SWK_LIST_INPUTS,
-                          swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT));
+            add_float(&io, SWK_LIST_INPUTS, &operand2, &info->operand2);
         }
     }
     SWK_RUN_LAYER(ai_layer_eltwise, AI_LAYER_ELTWISE_TYPE, 2, forward_eltwise, tensors,
@@ -263,7 +266,7 @@ void ll_sw_forward_gather(void* sw_info_struct)
     swk_tensor indices;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&indices, &info->operand, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_INPUTS, &indices, &info->operand);
     SWK_RUN_LAYER(ai_layer_gather, AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors,
                   .axis = (int16_t)swk_axis_map(info->axis), .indices = NULL);
 }
@@ -358,8 +361,8 @@ void ll_sw_forward_instance_normalization(void* sw_info_struct)
     swk_tensor scale, bias;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&scale, &info->scale, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_PARAMS, &scale, &info->scale);
+    add_float(&io, SWK_LIST_PARAMS, &bias, &info->bias);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     SWK_RUN_LAYER(ai_layer_instanceNormalization, AI_LAYER_INSTANCENORMALIZATION_TYPE, 1,
                   forward_instanceNormalization, tensors, .eps = SWK_NORM_EPSILON);
@@ -409,13 +412,9 @@ void ll_sw_forward_concat(void* sw_info_struct)
     swk_tensor operand, operand1, operand2;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
-                  info->num_of_inputs >= 3 ? swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT)
-                                           : NULL);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
-                  info->num_of_inputs >= 4 ? swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT)
-                                           : NULL);
+    add_float(&io, SWK_LIST_INPUTS, &operand, &info->operand);
+    add_float(&io, SWK_LIST_INPUTS, &operand1, info->num_of_inputs >= 3 ? &info->operand1 : NULL);
+    add_float(&io, SWK_LIST_INPUTS, &operand2, info->num_of_inputs >= 4 ? &info->operand2 : NULL);
     SWK_RUN_LAYER(ai_layer_concat, AI_LAYER_CONCAT_TYPE, 1, forward_concat, tensors,
                   .axis = info->concat_axis);
 }

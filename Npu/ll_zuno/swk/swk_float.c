@@ -47,10 +47,8 @@ void ll_sw_forward_conv(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
-    ai_shape_dimension pads[SWK_DIMS];
-    ai_layer_conv2d layer = swk_conv2d_layer(forward_conv2d_if32of32wf32_group, tensors, info->ngroup,
-                                             info->pads, info->strides, info->dilations, pads);
-    forward_conv2d_if32of32wf32_group(&layer.base);
+    swk_run_conv2d(forward_conv2d_if32of32wf32_group, tensors, info->ngroup, info->pads, info->strides,
+                   info->dilations);
 }
 
 void ll_sw_forward_gemm(void* sw_info_struct)

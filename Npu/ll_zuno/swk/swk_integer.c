@@ -189,10 +189,7 @@ void ll_sw_forward_conv_integer(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH,
                   swk_tensor_init(&scratch, &info->scratch, plain_format(&info->scratch)));
-    ai_shape_dimension pads[SWK_DIMS];
-    ai_layer_conv2d layer =
-        swk_conv2d_layer(kernel, tensors, info->ngroup, info->pads, info->strides, info->dilations, pads);
-    kernel(&layer.base);
+    swk_run_conv2d(kernel, tensors, info->ngroup, info->pads, info->strides, info->dilations);
 }
 
 /* Element operations of the arithmetic kinds the integer kernel runs, with their buffer variants for signed

@@ -139,22 +139,16 @@ ai_shape_2d swk_pair_wh(int32_t h, int32_t w)
     return pair;
 }
 
-ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain* chain, int ngroup,
-                                 const int32_t pads[4], const int32_t strides[4], const int32_t dilations[2],
-                                 ai_shape_dimension pad_storage[SWK_DIMS])
+void swk_run_conv2d(ai_layer_forward_func kernel, ai_tensor_chain* tensors, int ngroup, const int32_t pads[4],
+                    const int32_t strides[4], const int32_t dilations[2])
 {
-    ai_layer_conv2d layer = {
-        .base = swk_layer_base(AI_LAYER_CONV2D_TYPE, 1, forward, chain),
-        .groups = ngroup,
-        .filter_stride = swk_pair_wh(strides[0], strides[1]),
-        .dilation = swk_pair_wh(dilations[0], dilations[1]),
-        .filter_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-        .in_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID,
-        .out_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID,
-        .nl_params = NULL,
-        .nl_func = NULL,
-    };
-    return layer;
+    ai_shape_dimension pad_storage[SWK_DIMS];
+    SWK_RUN_LAYER(ai_layer_conv2d, AI_LAYER_CONV2D_TYPE, 1, kernel, tensors, .groups = ngroup,
+                  .filter_stride = swk_pair_wh(strides[0], strides[1]),
+                  .dilation = swk_pair_wh(dilations[0], dilations[1]),
+                  .filter_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+                  .in_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID,
+                  .out_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID, .nl_params = NULL, .nl_func = NULL);
 }
 
 int32_t swk_axis_map(int axis)

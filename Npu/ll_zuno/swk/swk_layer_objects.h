@@ -83,10 +83,9 @@ ai_shape swk_pad_shape(ai_shape_dimension storage[SWK_DIMS], int32_t p0, int32_t
 /* A library (W, H) pair from a record's (H, W) pair. */
 ai_shape_2d swk_pair_wh(int32_t h, int32_t w);
 
-/* The convolution record both kernel sets build: no fused activation, channel-last data. */
-ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain* chain, int ngroup,
-                                 const int32_t pads[4], const int32_t strides[4], const int32_t dilations[2],
-                                 ai_shape_dimension pad_storage[SWK_DIMS]);
+/* Runs `kernel` on the convolution record both kernel sets build: no fused activation, channel-last data. */
+void swk_run_conv2d(ai_layer_forward_func kernel, ai_tensor_chain* tensors, int ngroup, const int32_t pads[4],
+                    const int32_t strides[4], const int32_t dilations[2]);
 
 /* Record axis to library axis: the record orders the last two dimensions (H, W), the library (W, H);
  * anything outside 0..3 becomes -1. */

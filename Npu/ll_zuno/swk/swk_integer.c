@@ -151,30 +151,20 @@ void ll_sw_forward_requantizelinear(void* sw_info_struct)
     convert(node_convert_integer, &info->general, &info->is, &info->izp, &info->os, &info->ozp);
 }
 
-static ai_layer_forward_func conv_kernel(conv_fwd_case fwd_func)
-{
-    switch (fwd_func) {
-    case LL_SW_SSSA_PW_CONV:
-        return forward_pw_sssa8_ch;
-    case LL_SW_SSSA_RGB_CONV:
-        return forward_conv2d_rgb_sssa8_ch;
-    case LL_SW_SSSA_DW_CONV:
-        return forward_dw_dm_sssa8_ch;
-    case LL_SW_SSSA_DILATED_CONV:
-        return forward_conv2d_dilated_sssa8_ch;
-    case LL_SW_SSSA_GENERIC_CONV:
-        return forward_conv2d_sssa8_ch;
-    case LL_SW_GENERIC_CONV:
-        return forward_conv2d_integer;
-    default:
-        return NULL;
-    }
-}
+/* The convolution kernel of each case the record's producer chooses. */
+static const ai_layer_forward_func conv_kernels[] = {
+    [LL_SW_SSSA_PW_CONV] = forward_pw_sssa8_ch,
+    [LL_SW_SSSA_RGB_CONV] = forward_conv2d_rgb_sssa8_ch,
+    [LL_SW_SSSA_DW_CONV] = forward_dw_dm_sssa8_ch,
+    [LL_SW_SSSA_DILATED_CONV] = forward_conv2d_dilated_sssa8_ch,
+    [LL_SW_SSSA_GENERIC_CONV] = forward_conv2d_sssa8_ch,
+    [LL_SW_GENERIC_CONV] = forward_conv2d_integer,
+};
 
 void ll_sw_forward_conv_integer(void* sw_info_struct)
 {
     const Conv_integer_sw_info* info = sw_info_struct;
-    const ai_layer_forward_func kernel = conv_kernel(info->fwd_func);
+    const ai_layer_forward_func kernel = SWK_KERNEL_AT(conv_kernels, info->fwd_func);
     if (kernel == NULL) {
         return;
     }
@@ -317,21 +307,18 @@ void ll_sw_forward_activ_integer(void* sw_info_struct)
     swk_run_nl(kernel, tensors, 1, &params);
 }
 
+/* The resize kernel of each mode the integer kernels run; cubic resizing has none. */
+static const ai_layer_forward_func resize_kernels[] = {
+    [RESIZE_ZEROS] = forward_upsample_zeros,
+    [RESIZE_NEAREST] = forward_resize_nearest_is8os8,
+    [RESIZE_LINEAR] = forward_resize_bilinear_is8os8,
+};
+
 void ll_sw_forward_resize_integer(void* sw_info_struct)
 {
     const Resize_integer_sw_info* info = sw_info_struct;
-    ai_layer_forward_func kernel;
-    switch (info->mode) {
-    case RESIZE_ZEROS:
-        kernel = forward_upsample_zeros;
-        break;
-    case RESIZE_NEAREST:
-        kernel = forward_resize_nearest_is8os8;
-        break;
-    case RESIZE_LINEAR:
-        kernel = forward_resize_bilinear_is8os8;
-        break;
-    default:
+    const ai_layer_forward_func kernel = SWK_KERNEL_AT(resize_kernels, info->mode);
+    if (kernel == NULL) {
         return;
     }
     quantized_io_chain io;

@@ -61,6 +61,10 @@ const void* swk_kind_row(const void* rows, size_t count, size_t row_size, NodeTy
 #define SWK_KIND_ROW(rows, kind) \
     swk_kind_row((rows), sizeof(rows) / sizeof((rows)[0]), sizeof((rows)[0]), (kind))
 
+/* The kernel at `index` of a table of kernels indexed by a record's case number, or null past its end. */
+#define SWK_KERNEL_AT(kernels, index) \
+    ((size_t)(index) < sizeof(kernels) / sizeof((kernels)[0]) ? (kernels)[(index)] : NULL)
+
 /* Common part of a layer record: no klass, no network, no next layer, flags 0. */
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,
                         ai_tensor_chain* chain);

@@ -21,11 +21,17 @@ typedef struct {
     swk_tensor in, out;
 } io_chain;
 
+/* Appends to a list a float tensor built in `t` for `desc`, or a null slot when `desc` is null. */
+static void add_float(io_chain* c, unsigned list, swk_tensor* t, const Tensor_info* desc)
+{
+    swk_chain_add(&c->chain, list, desc != NULL ? swk_tensor_init(t, desc, FLOAT_FORMAT) : NULL);
+}
+
 static ai_tensor_chain* io_chain_init(io_chain* c, const General* general)
 {
     ai_tensor_chain* tensors = swk_chain_init(&c->chain);
-    swk_chain_add(&c->chain, SWK_LIST_INPUTS, swk_tensor_init(&c->in, &general->input, FLOAT_FORMAT));
-    swk_chain_add(&c->chain, SWK_LIST_OUTPUTS, swk_tensor_init(&c->out, &general->output, FLOAT_FORMAT));
+    add_float(c, SWK_LIST_INPUTS, &c->in, &general->input);
+    add_float(c, SWK_LIST_OUTPUTS, &c->out, &general->output);
     return tensors;
 }
 
@@ -37,16 +43,12 @@ void ll_sw_forward_conv(void* sw_info_struct)
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS,
                   swk_tensor_init_conv_weights(&weights, &info->weights, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_PARAMS,
-                  info->bias.mem.start_offset != NULL ? swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT)
-                                                      : NULL);
+    add_float(&io, SWK_LIST_PARAMS, &bias, info->bias.mem.start_offset != NULL ? &info->bias : NULL);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH, NULL);
-    ai_shape_dimension pads[SWK_DIMS];
-    ai_layer_conv2d layer = swk_conv2d_layer(forward_conv2d_if32of32wf32_group, tensors, info->ngroup,
-                                             info->pads, info->strides, info->dilations, pads);
-    forward_conv2d_if32of32wf32_group(&layer.base);
+    swk_run_conv2d(forward_conv2d_if32of32wf32_group, tensors, info->ngroup, info->pads, info->strides,
+                   info->dilations);
 }
 
 void ll_sw_forward_gemm(void* sw_info_struct)
@@ -55,16 +57,10 @@ void ll_sw_forward_gemm(void* sw_info_struct)
     swk_tensor b, c;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&c, &info->operand_c, FLOAT_FORMAT));
-    ai_layer_gemm layer = {
-        .base = swk_layer_base(AI_LAYER_GEMM_TYPE, 1, forward_gemm, tensors),
-        .alpha = info->alpha,
-        .beta = info->beta,
-        .tA = info->tA,
-        .tB = info->tB,
-    };
-    forward_gemm(&layer.base);
+    add_float(&io, SWK_LIST_INPUTS, &b, &info->operand_b);
+    add_float(&io, SWK_LIST_INPUTS, &c, &info->operand_c);
+    SWK_RUN_LAYER(ai_layer_gemm, AI_LAYER_GEMM_TYPE, 1, forward_gemm, tensors, .alpha = info->alpha,
+                  .beta = info->beta, .tA = info->tA, .tB = info->tB);
 }
 
 void ll_sw_forward_matmul(void* sw_info_struct)
@@ -73,7 +69,7 @@ void ll_sw_forward_matmul(void* sw_info_struct)
     swk_tensor b;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&b, &info->operand_b, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_INPUTS, &b, &info->operand_b);
     swk_run_nl(forward_matmul, tensors, 1, NULL);
 }
 
@@ -93,134 +89,90 @@ void ll_sw_forward_softmax(void* sw_info_struct)
     swk_tensor scratch;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_SCRATCH, swk_tensor_init(&scratch, &info->scratch, FLOAT_FORMAT));
-    ai_layer_sm layer = {
-        .base = swk_layer_base(AI_LAYER_SM_TYPE, 1, forward_sm, tensors),
-        .nl_params = NULL,
-        .axis = (int16_t)swk_axis_map(info->axis),
-    };
-    forward_sm(&layer.base);
+    add_float(&io, SWK_LIST_SCRATCH, &scratch, &info->scratch);
+    SWK_RUN_LAYER(ai_layer_sm, AI_LAYER_SM_TYPE, 1, forward_sm, tensors, .nl_params = NULL,
+                  .axis = (int16_t)swk_axis_map(info->axis));
 }
 
-/* Kernel of an element-wise activation or math kind and the record fields it takes as parameters. */
-static ai_layer_forward_func activ_kernel(const Activ_sw_info* info, float params[2], uint32_t* param_count)
-{
-    *param_count = 0;
-    switch (info->general.type) {
-    case LL_SW_RELU:
-        return forward_relu;
-    case LL_SW_PRELU:
-        return forward_prelu;
-    case LL_SW_THRESHOLDEDRELU:
-        params[0] = info->alpha;
-        *param_count = 1;
-        return forward_relu_thresholded;
-    case LL_SW_ELU:
-        params[0] = info->alpha;
-        *param_count = 1;
-        return forward_elu;
-    case LL_SW_SELU:
-        params[0] = info->alpha;
-        params[1] = info->gamma;
-        *param_count = 2;
-        return forward_selu;
-    case LL_SW_CLIP:
-        params[0] = info->min;
-        params[1] = info->max;
-        *param_count = 2;
-        return forward_clip;
-    case LL_SW_HARDSIGMOID:
-        params[0] = info->alpha;
-        params[1] = info->beta;
-        *param_count = 2;
-        return forward_hard_sigmoid;
-    case LL_SW_SIGMOID:
-        return forward_sigmoid;
-    case LL_SW_ATAN:
-        return forward_atan;
-    case LL_SW_ATANH:
-        return forward_atanh;
-    case LL_SW_ACOS:
-        return forward_acos;
-    case LL_SW_ACOSH:
-        return forward_acosh;
-    case LL_SW_ASIN:
-        return forward_asin;
-    case LL_SW_ASINH:
-        return forward_asinh;
-    case LL_SW_TAN:
-        return forward_tan;
-    case LL_SW_TANH:
-        return forward_tanh;
-    case LL_SW_COS:
-        return forward_cos;
-    case LL_SW_COSH:
-        return forward_cosh;
-    case LL_SW_SIN:
-        return forward_sin;
-    case LL_SW_SINH:
-        return forward_sinh;
-    case LL_SW_SQRT:
-        return forward_sqrt;
-    case LL_SW_CEIL:
-        return forward_ceil;
-    case LL_SW_FLOOR:
-        return forward_floor;
-    case LL_SW_EXP:
-        return forward_exp;
-    case LL_SW_LOG:
-        return forward_log;
-    case LL_SW_ERF:
-        return forward_erf;
-    case LL_SW_HARDMAX:
-        return forward_hardmax;
-    case LL_SW_HARDSWISH:
-        return forward_hard_swish;
-    case LL_SW_SWISH:
-        return forward_swish;
-    case LL_SW_ABS:
-        return forward_abs;
-    case LL_SW_SOFTSIGN:
-        return forward_soft_sign;
-    case LL_SW_SOFTPLUS:
-        return forward_soft_plus;
-    case LL_SW_NEG:
-        return forward_neg;
-    case LL_SW_RECIPROCAL:
-        return forward_reciprocal;
-    case LL_SW_ROUND:
-        return forward_round;
-    default:
-        return NULL;
-    }
-}
+/* The kernel of each element-wise activation or math kind and the record's float fields it takes as
+ * parameters, in order, by their offsets; 0 ends the list, as offset 0 is the record's general part. */
+#define PARAM(field) ((uint8_t)offsetof(Activ_sw_info, field))
+_Static_assert(offsetof(Activ_sw_info, max) <= UINT8_MAX, "parameter offsets fit a byte");
+typedef struct {
+    NodeType kind;
+    uint8_t params[2];
+    ai_layer_forward_func kernel;
+} activ_row;
+static const activ_row activ_kernels[] = {
+    {LL_SW_RELU, {0, 0}, forward_relu},
+    {LL_SW_PRELU, {0, 0}, forward_prelu},
+    {LL_SW_THRESHOLDEDRELU, {PARAM(alpha), 0}, forward_relu_thresholded},
+    {LL_SW_ELU, {PARAM(alpha), 0}, forward_elu},
+    {LL_SW_SELU, {PARAM(alpha), PARAM(gamma)}, forward_selu},
+    {LL_SW_CLIP, {PARAM(min), PARAM(max)}, forward_clip},
+    {LL_SW_HARDSIGMOID, {PARAM(alpha), PARAM(beta)}, forward_hard_sigmoid},
+    {LL_SW_SIGMOID, {0, 0}, forward_sigmoid},
+    {LL_SW_ATAN, {0, 0}, forward_atan},
+    {LL_SW_ATANH, {0, 0}, forward_atanh},
+    {LL_SW_ACOS, {0, 0}, forward_acos},
+    {LL_SW_ACOSH, {0, 0}, forward_acosh},
+    {LL_SW_ASIN, {0, 0}, forward_asin},
+    {LL_SW_ASINH, {0, 0}, forward_asinh},
+    {LL_SW_TAN, {0, 0}, forward_tan},
+    {LL_SW_TANH, {0, 0}, forward_tanh},
+    {LL_SW_COS, {0, 0}, forward_cos},
+    {LL_SW_COSH, {0, 0}, forward_cosh},
+    {LL_SW_SIN, {0, 0}, forward_sin},
+    {LL_SW_SINH, {0, 0}, forward_sinh},
+    {LL_SW_SQRT, {0, 0}, forward_sqrt},
+    {LL_SW_CEIL, {0, 0}, forward_ceil},
+    {LL_SW_FLOOR, {0, 0}, forward_floor},
+    {LL_SW_EXP, {0, 0}, forward_exp},
+    {LL_SW_LOG, {0, 0}, forward_log},
+    {LL_SW_ERF, {0, 0}, forward_erf},
+    {LL_SW_HARDMAX, {0, 0}, forward_hardmax},
+    {LL_SW_HARDSWISH, {0, 0}, forward_hard_swish},
+    {LL_SW_SWISH, {0, 0}, forward_swish},
+    {LL_SW_ABS, {0, 0}, forward_abs},
+    {LL_SW_SOFTSIGN, {0, 0}, forward_soft_sign},
+    {LL_SW_SOFTPLUS, {0, 0}, forward_soft_plus},
+    {LL_SW_NEG, {0, 0}, forward_neg},
+    {LL_SW_RECIPROCAL, {0, 0}, forward_reciprocal},
+    {LL_SW_ROUND, {0, 0}, forward_round},
+};
+#undef PARAM
 
 void ll_sw_forward_activ(void* sw_info_struct)
 {
     const Activ_sw_info* info = sw_info_struct;
-    float param_values[2];
-    uint32_t param_count;
-    const ai_layer_forward_func kernel = activ_kernel(info, param_values, &param_count);
-    if (kernel == NULL) {
+    const activ_row* row = SWK_KIND_ROW(activ_kernels, info->general.type);
+    if (row == NULL) {
         return;
+    }
+    float param_values[2];
+    uint32_t param_count = 0;
+    for (; param_count < 2 && row->params[param_count] != 0; ++param_count) {
+        param_values[param_count] =
+            *(const float*)(const void*)((const uint8_t*)info + row->params[param_count]);
     }
     swk_tensor slope;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     if (info->general.type == LL_SW_PRELU) {
-        swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&slope, &info->operand, FLOAT_FORMAT));
+        add_float(&io, SWK_LIST_PARAMS, &slope, &info->operand);
     }
     ai_array params = swk_param_array(FLOAT_FORMAT, param_count, param_values);
-    swk_run_nl(kernel, tensors, 2, param_count > 0 ? &params : NULL);
+    swk_run_nl(row->kernel, tensors, 2, param_count > 0 ? &params : NULL);
 }
 
 /* Element operation pairs of the arithmetic kinds. Kinds with no such operation in the library (the logical
  * ones and non-arithmetic kinds) have none, rather than running as a sum that would give wrong numbers. */
-static const struct {
+typedef struct {
     NodeType kind;
     ai_func_binary operation;
     ai_func_buffer buffer_operation;
-} arith_operations[] = {
+} arith_row;
+static const arith_row arith_operations[] = {
     {LL_SW_ARITHADD, ai_sum, ai_sum_buffer},
     {LL_SW_ARITHSUM, ai_sum, ai_sum_buffer},
     {LL_SW_ARITHSUB, ai_sub, ai_sub_buffer},
@@ -237,109 +189,61 @@ static const struct {
     {LL_SW_MOD, ai_floor_mod, ai_floor_mod_buffer},
 };
 
-static bool arith_operation(NodeType kind, ai_func_binary* operation, ai_func_buffer* buffer_operation)
-{
-    for (size_t i = 0; i < sizeof arith_operations / sizeof arith_operations[0]; ++i) {
-        if (arith_operations[i].kind == kind) {
-            *operation = arith_operations[i].operation;
-            *buffer_operation = arith_operations[i].buffer_operation;
-            return true;
-        }
-    }
-    return false;
-}
-
 void ll_sw_forward_arith(void* sw_info_struct)
 {
     const Arith_sw_info* info = sw_info_struct;
-    ai_func_binary operation;
-    ai_func_buffer buffer_operation;
-    if (!arith_operation(info->general.type, &operation, &buffer_operation)) {
+    const arith_row* row = SWK_KIND_ROW(arith_operations, info->general.type);
+    if (row == NULL) {
         return;
     }
     swk_tensor operand, operand1, operand2;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_INPUTS, &operand, &info->operand);
     /* Only an n-ary sum of three or four inputs takes the extra operands; any other count is binary. */
     const bool nary =
         info->general.type == LL_SW_ARITHSUM && (info->num_of_inputs == 3 || info->num_of_inputs == 4);
     if (nary) {
-        swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT));
+        add_float(&io, SWK_LIST_INPUTS, &operand1, &info->operand1);
         if (info->num_of_inputs == 4) {
-            swk_chain_add(&io.chain, SWK_LIST_INPUTS,
-                          swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT));
+            add_float(&io, SWK_LIST_INPUTS, &operand2, &info->operand2);
         }
     }
-    ai_layer_eltwise layer = {
-        .base = swk_layer_base(AI_LAYER_ELTWISE_TYPE, 2, forward_eltwise, tensors),
-        .operation = operation,
-        .buffer_operation = buffer_operation,
-    };
-    forward_eltwise(&layer.base);
+    SWK_RUN_LAYER(ai_layer_eltwise, AI_LAYER_ELTWISE_TYPE, 2, forward_eltwise, tensors,
+                  .operation = row->operation, .buffer_operation = row->buffer_operation);
 }
 
-static ai_layer_forward_func pool_kernel(NodeType kind)
+/* Window pooling and global pooling run the same kernels, the record's kind picking one. */
+static void pool(const General* general, const swk_pool_window* window)
 {
-    switch (kind) {
-    case LL_SW_MAXPOOL:
-        return forward_mp;
-    case LL_SW_AVGPOOL:
-        return forward_ap;
-    default:
-        return NULL;
-    }
-}
-
-/* Window pooling, and global pooling (the whole input as window, stride 1, no pads), run the same kernels,
- * the record's kind picking one. */
-static void pool(const General* general, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
-                 bool count_include_pad)
-{
-    const ai_layer_forward_func kernel = pool_kernel(general->type);
+    const ai_layer_forward_func kernel = swk_pool_kernel(general->type, forward_mp, forward_ap);
     if (kernel == NULL) {
         return;
     }
     io_chain io;
-    ai_tensor_chain* tensors = io_chain_init(&io, general);
-    ai_shape_dimension pad_storage[SWK_DIMS];
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size = size,
-        .pool_stride = stride,
-        .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-        .count_include_pad = count_include_pad,
-    };
-    kernel(&layer.base);
+    swk_run_pool(kernel, io_chain_init(&io, general), window);
 }
 
 void ll_sw_forward_pool(void* sw_info_struct)
 {
     const Pool_sw_info* info = sw_info_struct;
-    pool(&info->general, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
-         swk_pair_wh(info->strides[0], info->strides[1]), info->pads,
-         info->general.type == LL_SW_AVGPOOL ? info->count_include_pad : false);
+    const swk_pool_window window = SWK_POOL_WINDOW(info);
+    pool(&info->general, &window);
 }
 
 void ll_sw_forward_global_pool(void* sw_info_struct)
 {
     const Global_pool_sw_info* info = sw_info_struct;
-    static const int32_t no_pads[4] = {0, 0, 0, 0};
-    pool(&info->general,
-         swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
-         swk_pair_wh(1, 1), no_pads, false);
+    const swk_pool_window window = swk_global_pool_window(&info->general);
+    pool(&info->general, &window);
 }
 
 static void argminmax(const General* general, int axis, int select_last_index, ai_layer_forward_func kernel)
 {
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, general);
-    ai_layer_argminmax layer = {
-        .base = swk_layer_base(AI_LAYER_ARGMINMAX_TYPE, 1, kernel, tensors),
-        .axis = (int16_t)swk_axis_map(axis),
-        .select_last_index = (int16_t)select_last_index,
-    };
-    kernel(&layer.base);
+    SWK_RUN_LAYER(ai_layer_argminmax, AI_LAYER_ARGMINMAX_TYPE, 1, kernel, tensors,
+                  .axis = (int16_t)swk_axis_map(axis), .select_last_index = (int16_t)select_last_index);
 }
 
 void ll_sw_forward_argmax(void* sw_info_struct)
@@ -360,44 +264,25 @@ void ll_sw_forward_gather(void* sw_info_struct)
     swk_tensor indices;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&indices, &info->operand, FLOAT_FORMAT));
-    ai_layer_gather layer = {
-        .base = swk_layer_base(AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors),
-        .axis = (int16_t)swk_axis_map(info->axis),
-        .indices = NULL,
-    };
-    forward_gather(&layer.base);
+    add_float(&io, SWK_LIST_INPUTS, &indices, &info->operand);
+    SWK_RUN_LAYER(ai_layer_gather, AI_LAYER_GATHER_TYPE, 1, forward_gather, tensors,
+                  .axis = (int16_t)swk_axis_map(info->axis), .indices = NULL);
 }
 
-/* Operation and starting value of a reduction kind. The maximum starts from the lowest finite float and
+/* Operation and starting value of each reduction kind. The maximum starts from the lowest finite float and
  * the product multiplies from 1, so that negative inputs and products come out right. */
-static bool reduce_operation(NodeType kind, ai_func_binary* operation, float* neutral)
-{
-    switch (kind) {
-    case LL_SW_REDUCESUM:
-        *operation = ai_sum;
-        *neutral = 0.0f;
-        return true;
-    case LL_SW_REDUCEMIN:
-        *operation = ai_min;
-        *neutral = FLT_MAX;
-        return true;
-    case LL_SW_REDUCEMEAN:
-        *operation = NULL;
-        *neutral = 0.0f;
-        return true;
-    case LL_SW_REDUCEMAX:
-        *operation = ai_max;
-        *neutral = -FLT_MAX;
-        return true;
-    case LL_SW_REDUCEPROD:
-        *operation = ai_mul;
-        *neutral = 1.0f;
-        return true;
-    default:
-        return false;
-    }
-}
+typedef struct {
+    NodeType kind;
+    ai_func_binary operation;
+    float neutral;
+} reduce_row;
+static const reduce_row reduce_operations[] = {
+    {.kind = LL_SW_REDUCESUM, .operation = ai_sum, .neutral = 0.0f},
+    {.kind = LL_SW_REDUCEMIN, .operation = ai_min, .neutral = FLT_MAX},
+    {.kind = LL_SW_REDUCEMEAN, .operation = NULL, .neutral = 0.0f},
+    {.kind = LL_SW_REDUCEMAX, .operation = ai_max, .neutral = -FLT_MAX},
+    {.kind = LL_SW_REDUCEPROD, .operation = ai_mul, .neutral = 1.0f},
+};
 
 void ll_sw_forward_reduce(void* sw_info_struct)
 {
@@ -405,26 +290,19 @@ void ll_sw_forward_reduce(void* sw_info_struct)
     io_chain io;
     if (info->general.type == LL_SW_REDUCELOGSUMEXP) {
         ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-        ai_layer_reduce_log_sum_exp layer = {
-            .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce_log_sum_exp, tensors),
-            .axis = swk_axis_map(info->axis),
-        };
-        forward_reduce_log_sum_exp(&layer.base);
+        SWK_RUN_LAYER(ai_layer_reduce_log_sum_exp, AI_LAYER_REDUCE_TYPE, 1, forward_reduce_log_sum_exp,
+                      tensors, .axis = swk_axis_map(info->axis));
         return;
     }
-    ai_func_binary operation;
-    float neutral;
-    if (!reduce_operation(info->general.type, &operation, &neutral)) {
+    const reduce_row* row = SWK_KIND_ROW(reduce_operations, info->general.type);
+    if (row == NULL) {
         return;
     }
+    float neutral = row->neutral;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
     ai_array neutral_value = swk_param_array(FLOAT_FORMAT, 1, &neutral);
-    ai_layer_reduce layer = {
-        .base = swk_layer_base(AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors),
-        .neutral_value = &neutral_value,
-        .operation = operation,
-    };
-    forward_reduce(&layer.base);
+    SWK_RUN_LAYER(ai_layer_reduce, AI_LAYER_REDUCE_TYPE, 1, forward_reduce, tensors,
+                  .neutral_value = &neutral_value, .operation = row->operation);
 }
 
 /* The element count b * c * w * h of a tensor; asserts that it and its size in floats fit a size_t, which
@@ -481,15 +359,11 @@ void ll_sw_forward_instance_normalization(void* sw_info_struct)
     swk_tensor scale, bias;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&scale, &info->scale, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_PARAMS, swk_tensor_init(&bias, &info->bias, FLOAT_FORMAT));
+    add_float(&io, SWK_LIST_PARAMS, &scale, &info->scale);
+    add_float(&io, SWK_LIST_PARAMS, &bias, &info->bias);
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
-    ai_layer_instanceNormalization layer = {
-        .base =
-            swk_layer_base(AI_LAYER_INSTANCENORMALIZATION_TYPE, 1, forward_instanceNormalization, tensors),
-        .eps = SWK_NORM_EPSILON,
-    };
-    forward_instanceNormalization(&layer.base);
+    SWK_RUN_LAYER(ai_layer_instanceNormalization, AI_LAYER_INSTANCENORMALIZATION_TYPE, 1,
+                  forward_instanceNormalization, tensors, .eps = SWK_NORM_EPSILON);
 }
 
 void ll_sw_forward_lpnormalization(void* sw_info_struct)
@@ -497,14 +371,9 @@ void ll_sw_forward_lpnormalization(void* sw_info_struct)
     const Lpnormalization_sw_info* info = sw_info_struct;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    ai_layer_norm layer = {
-        .base = swk_layer_base(AI_LAYER_NORM_TYPE, 1, forward_norm, tensors),
-        .axis = (int8_t)swk_axis_map(info->axis),
-        .exponent = (float)info->p,
-        .scale = false,
-        .norm_type = 0,
-    };
-    forward_norm(&layer.base);
+    SWK_RUN_LAYER(ai_layer_norm, AI_LAYER_NORM_TYPE, 1, forward_norm, tensors,
+                  .axis = (int8_t)swk_axis_map(info->axis), .exponent = (float)info->p, .scale = false,
+                  .norm_type = 0);
 }
 
 void ll_sw_forward_sign(void* sw_info_struct)
@@ -520,14 +389,8 @@ void ll_sw_forward_lrn(void* sw_info_struct)
     const Lrn_sw_info* info = sw_info_struct;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    ai_layer_lrn layer = {
-        .base = swk_layer_base(AI_LAYER_LRN_TYPE, 2, forward_lrn, tensors),
-        .local_size = info->size,
-        .k = info->bias,
-        .alpha = info->alpha,
-        .beta = info->beta,
-    };
-    forward_lrn(&layer.base);
+    SWK_RUN_LAYER(ai_layer_lrn, AI_LAYER_LRN_TYPE, 2, forward_lrn, tensors, .local_size = info->size,
+                  .k = info->bias, .alpha = info->alpha, .beta = info->beta);
 }
 
 void ll_sw_forward_tile(void* sw_info_struct)
@@ -538,11 +401,7 @@ void ll_sw_forward_tile(void* sw_info_struct)
     /* The library reads the record's repeats in its own dimension order, then one for a fifth dimension. */
     int16_t repeat_values[5] = {info->repeats[2], info->repeats[3], info->repeats[1], info->repeats[0], 1};
     ai_array repeats = swk_param_array(AI_ARRAY_FORMAT_S16, 5, repeat_values);
-    ai_layer_tile layer = {
-        .base = swk_layer_base(AI_LAYER_TILE_TYPE, 2, forward_tile, tensors),
-        .repeats = &repeats,
-    };
-    forward_tile(&layer.base);
+    SWK_RUN_LAYER(ai_layer_tile, AI_LAYER_TILE_TYPE, 2, forward_tile, tensors, .repeats = &repeats);
 }
 
 void ll_sw_forward_concat(void* sw_info_struct)
@@ -551,16 +410,9 @@ void ll_sw_forward_concat(void* sw_info_struct)
     swk_tensor operand, operand1, operand2;
     io_chain io;
     ai_tensor_chain* tensors = io_chain_init(&io, &info->general);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS, swk_tensor_init(&operand, &info->operand, FLOAT_FORMAT));
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
-                  info->num_of_inputs >= 3 ? swk_tensor_init(&operand1, &info->operand1, FLOAT_FORMAT)
-                                           : NULL);
-    swk_chain_add(&io.chain, SWK_LIST_INPUTS,
-                  info->num_of_inputs >= 4 ? swk_tensor_init(&operand2, &info->operand2, FLOAT_FORMAT)
-                                           : NULL);
-    ai_layer_concat layer = {
-        .base = swk_layer_base(AI_LAYER_CONCAT_TYPE, 1, forward_concat, tensors),
-        .axis = info->concat_axis,
-    };
-    forward_concat(&layer.base);
+    add_float(&io, SWK_LIST_INPUTS, &operand, &info->operand);
+    add_float(&io, SWK_LIST_INPUTS, &operand1, info->num_of_inputs >= 3 ? &info->operand1 : NULL);
+    add_float(&io, SWK_LIST_INPUTS, &operand2, info->num_of_inputs >= 4 ? &info->operand2 : NULL);
+    SWK_RUN_LAYER(ai_layer_concat, AI_LAYER_CONCAT_TYPE, 1, forward_concat, tensors,
+                  .axis = info->concat_axis);
 }

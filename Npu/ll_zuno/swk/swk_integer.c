@@ -64,6 +64,13 @@ typedef struct {
     const Tensor_info *weights, *scratch, *bias, *ws, *wzp, *is, *izp, *os, *ozp;
 } dense_parts;
 
+/* The parts of a qlinearmatmul or gemm_integer record, which name them alike. */
+#define DENSE_PARTS(info)                                                                               \
+    {                                                                                                   \
+        &(info)->general, &(info)->weights, &(info)->scratch, &(info)->bias, &(info)->ws, &(info)->wzp, \
+            &(info)->is, &(info)->izp, &(info)->os, &(info)->ozp                                        \
+    }
+
 static void dense_integer(const dense_parts* p)
 {
     swk_tensor weights, bias, scratch;
@@ -93,81 +100,71 @@ void ll_sw_forward_qlinearmatmul(void* sw_info_struct)
     if (info->bias.mem.start_offset != NULL) {
         memset(info->bias.mem.start_offset, 0, (size_t)info->bias.dim.num_elem * sizeof(int32_t));
     }
-    const dense_parts parts = {&info->general, &info->weights, &info->scratch, &info->bias, &info->ws,
-                               &info->wzp,     &info->is,      &info->izp,     &info->os,   &info->ozp};
+    const dense_parts parts = DENSE_PARTS(info);
     dense_integer(&parts);
 }
 
 void ll_sw_forward_gemm_integer(void* sw_info_struct)
 {
     const Gemm_integer_sw_info* info = sw_info_struct;
-    const dense_parts parts = {&info->general, &info->weights, &info->scratch, &info->bias, &info->ws,
-                               &info->wzp,     &info->is,      &info->izp,     &info->os,   &info->ozp};
+    const dense_parts parts = DENSE_PARTS(info);
     dense_integer(&parts);
+}
+
+/* One side of a conversion: quantized by `scale` and `zeropoint` (the scale deciding the zero point's
+ * signedness), or float when `scale` is null. */
+static ai_tensor* conversion_side(swk_tensor* t, swk_quant* q, const Tensor_info* desc,
+                                  const Tensor_info* scale, const Tensor_info* zeropoint)
+{
+    return scale != NULL ? quantized(t, q, desc, io_format(desc), scale, zeropoint, scale->format.is_signed)
+                         : swk_tensor_init(t, desc, AI_ARRAY_FORMAT_FLOAT);
+}
+
+/* Runs a conversion kernel from the layer's input to its output, each side as conversion_side makes it. */
+static void convert(ai_layer_forward_func kernel, const General* general, const Tensor_info* is,
+                    const Tensor_info* izp, const Tensor_info* os, const Tensor_info* ozp)
+{
+    swk_tensor in, out;
+    swk_quant in_quant, out_quant;
+    swk_chain chain;
+    ai_tensor_chain* tensors = swk_chain_init(&chain);
+    swk_chain_add(&chain, SWK_LIST_INPUTS, conversion_side(&in, &in_quant, &general->input, is, izp));
+    swk_chain_add(&chain, SWK_LIST_OUTPUTS, conversion_side(&out, &out_quant, &general->output, os, ozp));
+    swk_run_nl(kernel, tensors, 1, NULL);
 }
 
 void ll_sw_forward_quantizelinear(void* sw_info_struct)
 {
     const Quantizelinear_sw_info* info = sw_info_struct;
-    const General* general = &info->general;
-    swk_tensor in, out;
-    swk_quant out_quant;
-    swk_chain chain;
-    ai_tensor_chain* tensors = swk_chain_init(&chain);
-    swk_chain_add(&chain, SWK_LIST_INPUTS, swk_tensor_init(&in, &general->input, AI_ARRAY_FORMAT_FLOAT));
-    swk_chain_add(&chain, SWK_LIST_OUTPUTS,
-                  quantized(&out, &out_quant, &general->output, io_format(&general->output), &info->os,
-                            &info->ozp, info->os.format.is_signed));
-    swk_run_nl(node_convert, tensors, 1, NULL);
+    convert(node_convert, &info->general, NULL, NULL, &info->os, &info->ozp);
 }
 
 void ll_sw_forward_dequantizelinear(void* sw_info_struct)
 {
     const Dequantizelinear_sw_info* info = sw_info_struct;
-    const General* general = &info->general;
-    swk_tensor in, out;
-    swk_quant in_quant;
-    swk_chain chain;
-    ai_tensor_chain* tensors = swk_chain_init(&chain);
-    swk_chain_add(&chain, SWK_LIST_INPUTS,
-                  quantized(&in, &in_quant, &general->input, io_format(&general->input), &info->is,
-                            &info->izp, info->is.format.is_signed));
-    swk_chain_add(&chain, SWK_LIST_OUTPUTS, swk_tensor_init(&out, &general->output, AI_ARRAY_FORMAT_FLOAT));
-    swk_run_nl(node_convert, tensors, 1, NULL);
+    convert(node_convert, &info->general, &info->is, &info->izp, NULL, NULL);
 }
 
 void ll_sw_forward_requantizelinear(void* sw_info_struct)
 {
     const Requantizelinear_sw_info* info = sw_info_struct;
-    quantized_io_chain io;
-    ai_tensor_chain* tensors = RECORD_IO_CHAIN_INIT(&io, info, s);
-    swk_run_nl(node_convert_integer, tensors, 1, NULL);
+    convert(node_convert_integer, &info->general, &info->is, &info->izp, &info->os, &info->ozp);
 }
 
-static ai_layer_forward_func conv_kernel(conv_fwd_case fwd_func)
-{
-    switch (fwd_func) {
-    case LL_SW_SSSA_PW_CONV:
-        return forward_pw_sssa8_ch;
-    case LL_SW_SSSA_RGB_CONV:
-        return forward_conv2d_rgb_sssa8_ch;
-    case LL_SW_SSSA_DW_CONV:
-        return forward_dw_dm_sssa8_ch;
-    case LL_SW_SSSA_DILATED_CONV:
-        return forward_conv2d_dilated_sssa8_ch;
-    case LL_SW_SSSA_GENERIC_CONV:
-        return forward_conv2d_sssa8_ch;
-    case LL_SW_GENERIC_CONV:
-        return forward_conv2d_integer;
-    default:
-        return NULL;
-    }
-}
+/* The convolution kernel of each case the record's producer chooses. */
+static const ai_layer_forward_func conv_kernels[] = {
+    [LL_SW_SSSA_PW_CONV] = forward_pw_sssa8_ch,
+    [LL_SW_SSSA_RGB_CONV] = forward_conv2d_rgb_sssa8_ch,
+    [LL_SW_SSSA_DW_CONV] = forward_dw_dm_sssa8_ch,
+    [LL_SW_SSSA_DILATED_CONV] = forward_conv2d_dilated_sssa8_ch,
+    [LL_SW_SSSA_GENERIC_CONV] = forward_conv2d_sssa8_ch,
+    [LL_SW_GENERIC_CONV] = forward_conv2d_integer,
+};
 
 void ll_sw_forward_conv_integer(void* sw_info_struct)
 {
     const Conv_integer_sw_info* info = sw_info_struct;
-    const ai_layer_forward_func kernel = conv_kernel(info->fwd_func);
+    const ai_layer_forward_func kernel = SWK_KERNEL_AT(conv_kernels, info->fwd_func);
     if (kernel == NULL) {
         return;
     }
@@ -182,46 +179,28 @@ void ll_sw_forward_conv_integer(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_PARAMS, NULL);
     swk_chain_add(&io.chain, SWK_LIST_SCRATCH,
                   swk_tensor_init(&scratch, &info->scratch, plain_format(&info->scratch)));
-    ai_shape_dimension pads[SWK_DIMS];
-    ai_layer_conv2d layer =
-        swk_conv2d_layer(kernel, tensors, info->ngroup, info->pads, info->strides, info->dilations, pads);
-    kernel(&layer.base);
+    swk_run_conv2d(kernel, tensors, info->ngroup, info->pads, info->strides, info->dilations);
 }
 
 /* Element operations of the arithmetic kinds the integer kernel runs, with their buffer variants for signed
  * and unsigned data. */
-static const struct {
+typedef struct {
     NodeType kind;
     ai_func_binary operation;
     ai_func_buffer_integer signed_buffer, unsigned_buffer;
-} eltwise_operations[] = {
+} eltwise_row;
+static const eltwise_row eltwise_operations[] = {
     {LL_SW_ARITHSUM, ai_sum, ai_sum_buffer_INT8, ai_sum_buffer_UINT8},
     {LL_SW_ARITHSUB, ai_sub, ai_sub_buffer_INT8, ai_sub_buffer_UINT8},
     {LL_SW_ARITHMUL, ai_mul, ai_mul_buffer_INT8, ai_mul_buffer_UINT8},
     {LL_SW_ARITHDIV, ai_div, ai_div_buffer_INT8, ai_div_buffer_UINT8},
 };
 
-static bool eltwise_operation(NodeType kind, bool is_signed, ai_func_binary* operation,
-                              ai_func_buffer_integer* buffer_operation)
-{
-    for (size_t i = 0; i < sizeof eltwise_operations / sizeof eltwise_operations[0]; ++i) {
-        if (eltwise_operations[i].kind == kind) {
-            *operation = eltwise_operations[i].operation;
-            *buffer_operation =
-                is_signed ? eltwise_operations[i].signed_buffer : eltwise_operations[i].unsigned_buffer;
-            return true;
-        }
-    }
-    return false;
-}
-
 void ll_sw_forward_eltwise_integer(void* sw_info_struct)
 {
     const Eltwise_integer_sw_info* info = sw_info_struct;
-    ai_func_binary operation;
-    ai_func_buffer_integer buffer_operation;
-    if (!eltwise_operation(info->general.type, info->general.input.format.is_signed, &operation,
-                           &buffer_operation)) {
+    const eltwise_row* row = SWK_KIND_ROW(eltwise_operations, info->general.type);
+    if (row == NULL) {
         return;
     }
     swk_tensor operand;
@@ -231,74 +210,52 @@ void ll_sw_forward_eltwise_integer(void* sw_info_struct)
     swk_chain_add(&io.chain, SWK_LIST_INPUTS,
                   quantized(&operand, &operand_quant, &info->operand, io_format(&info->operand),
                             &info->operand_s, &info->operand_zp, info->operand_s.format.is_signed));
-    ai_layer_eltwise_integer layer = {
-        .base = swk_layer_base(AI_LAYER_ELTWISE_INTEGER_TYPE, 2, forward_eltwise_integer, tensors),
-        .operation = operation,
-        .buffer_operation = buffer_operation,
-    };
-    forward_eltwise_integer(&layer.base);
+    SWK_RUN_LAYER(ai_layer_eltwise_integer, AI_LAYER_ELTWISE_INTEGER_TYPE, 2, forward_eltwise_integer,
+                  tensors, .operation = row->operation,
+                  .buffer_operation =
+                      info->general.input.format.is_signed ? row->signed_buffer : row->unsigned_buffer);
 }
 
-static ai_layer_forward_func pool_kernel(NodeType kind)
-{
-    switch (kind) {
-    case LL_SW_MAXPOOL:
-        return forward_mp_integer;
-    case LL_SW_AVGPOOL:
-        return forward_ap_integer;
-    default:
-        return NULL;
-    }
-}
-
-/* Window pooling, and global pooling (the whole input as window, stride 1, no pads), over quantized input
- * and output, each flagged by its scale descriptor; the record's kind picks the kernel. */
+/* Window pooling and global pooling over quantized input and output, each flagged by its scale descriptor;
+ * the record's kind picks the kernel. */
 typedef struct {
     const General* general;
     const Tensor_info *is, *izp, *os, *ozp;
 } pool_parts;
 
-static void pool(const pool_parts* p, ai_shape_2d size, ai_shape_2d stride, const int32_t pads[4],
-                 bool count_include_pad)
+static void pool(const pool_parts* p, const swk_pool_window* window)
 {
-    const ai_layer_forward_func kernel = pool_kernel(p->general->type);
+    const ai_layer_forward_func kernel =
+        swk_pool_kernel(p->general->type, forward_mp_integer, forward_ap_integer);
     if (kernel == NULL) {
         return;
     }
     quantized_io_chain io;
-    ai_tensor_chain* tensors = quantized_io_chain_init(
-        &io, p->general, p->is, p->izp, p->is->format.is_signed, p->os, p->ozp, p->os->format.is_signed);
-    ai_shape_dimension pad_storage[SWK_DIMS];
-    ai_layer_pool layer = {
-        .base = swk_layer_base(AI_LAYER_POOL_TYPE, 1, kernel, tensors),
-        .pool_size = size,
-        .pool_stride = stride,
-        .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-        .count_include_pad = count_include_pad,
-    };
-    kernel(&layer.base);
+    swk_run_pool(kernel,
+                 quantized_io_chain_init(&io, p->general, p->is, p->izp, p->is->format.is_signed, p->os,
+                                         p->ozp, p->os->format.is_signed),
+                 window);
 }
 
 void ll_sw_forward_pool_integer(void* sw_info_struct)
 {
     const Pool_integer_sw_info* info = sw_info_struct;
     const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
-    const bool average = info->general.type == LL_SW_AVGPOOL;
+    swk_pool_window window = SWK_POOL_WINDOW(info);
     /* The integer average-pooling kernel reads its pads in the reverse order. */
     const int32_t reversed_pads[4] = {info->pads[3], info->pads[2], info->pads[1], info->pads[0]};
-    pool(&parts, swk_pair_wh(info->k_shape[0], info->k_shape[1]),
-         swk_pair_wh(info->strides[0], info->strides[1]), average ? reversed_pads : info->pads,
-         average ? info->count_include_pad : false);
+    if (info->general.type == LL_SW_AVGPOOL) {
+        window.pads = reversed_pads;
+    }
+    pool(&parts, &window);
 }
 
 void ll_sw_forward_global_pool_integer(void* sw_info_struct)
 {
     const Global_pool_integer_sw_info* info = sw_info_struct;
     const pool_parts parts = {&info->general, &info->is, &info->izp, &info->os, &info->ozp};
-    static const int32_t no_pads[4] = {0, 0, 0, 0};
-    pool(&parts,
-         swk_pair_wh((int32_t)info->general.input.dim.tensor_h, (int32_t)info->general.input.dim.tensor_w),
-         swk_pair_wh(1, 1), no_pads, false);
+    const swk_pool_window window = swk_global_pool_window(&info->general);
+    pool(&parts, &window);
 }
 
 void ll_sw_forward_softmax_integer(void* sw_info_struct)
@@ -311,12 +268,8 @@ void ll_sw_forward_softmax_integer(void* sw_info_struct)
                   swk_tensor_init(&scratch, &info->scratch, AI_ARRAY_FORMAT_S32));
     int32_t param_values[3] = {info->quantized_multiplier, info->left_shift, info->diff_min};
     ai_array params = swk_param_array(AI_ARRAY_FORMAT_S32, 3, param_values);
-    ai_layer_sm layer = {
-        .base = swk_layer_base(AI_LAYER_SM_TYPE, 1, forward_sm_integer, tensors),
-        .nl_params = &params,
-        .axis = (int16_t)swk_axis_map(info->axis),
-    };
-    forward_sm_integer(&layer.base);
+    SWK_RUN_LAYER(ai_layer_sm, AI_LAYER_SM_TYPE, 1, forward_sm_integer, tensors, .nl_params = &params,
+                  .axis = (int16_t)swk_axis_map(info->axis));
 }
 
 void ll_sw_forward_activ_integer(void* sw_info_struct)
@@ -354,21 +307,18 @@ void ll_sw_forward_activ_integer(void* sw_info_struct)
     swk_run_nl(kernel, tensors, 1, &params);
 }
 
+/* The resize kernel of each mode the integer kernels run; cubic resizing has none. */
+static const ai_layer_forward_func resize_kernels[] = {
+    [RESIZE_ZEROS] = forward_upsample_zeros,
+    [RESIZE_NEAREST] = forward_resize_nearest_is8os8,
+    [RESIZE_LINEAR] = forward_resize_bilinear_is8os8,
+};
+
 void ll_sw_forward_resize_integer(void* sw_info_struct)
 {
     const Resize_integer_sw_info* info = sw_info_struct;
-    ai_layer_forward_func kernel;
-    switch (info->mode) {
-    case RESIZE_ZEROS:
-        kernel = forward_upsample_zeros;
-        break;
-    case RESIZE_NEAREST:
-        kernel = forward_resize_nearest_is8os8;
-        break;
-    case RESIZE_LINEAR:
-        kernel = forward_resize_bilinear_is8os8;
-        break;
-    default:
+    const ai_layer_forward_func kernel = SWK_KERNEL_AT(resize_kernels, info->mode);
+    if (kernel == NULL) {
         return;
     }
     quantized_io_chain io;

@@ -89,6 +89,18 @@ void swk_chain_add(swk_chain* c, unsigned list, ai_tensor* tensor)
     l->size++;
 }
 
+const void* swk_kind_row(const void* rows, size_t count, size_t row_size, NodeType kind)
+{
+    /* A row's kind is its first member, so the row's address is that of its kind. */
+    const NodeType* row = rows;
+    for (size_t i = 0; i < count; ++i, row = (const NodeType*)((const char*)row + row_size)) {
+        if (*row == kind) {
+            return row;
+        }
+    }
+    return NULL;
+}
+
 ai_layer swk_layer_base(ai_layer_type type, uint32_t id, ai_layer_forward_func forward,
                         ai_tensor_chain* chain)
 {
@@ -127,22 +139,16 @@ ai_shape_2d swk_pair_wh(int32_t h, int32_t w)
     return pair;
 }
 
-ai_layer_conv2d swk_conv2d_layer(ai_layer_forward_func forward, ai_tensor_chain* chain, int ngroup,
-                                 const int32_t pads[4], const int32_t strides[4], const int32_t dilations[2],
-                                 ai_shape_dimension pad_storage[SWK_DIMS])
+void swk_run_conv2d(ai_layer_forward_func kernel, ai_tensor_chain* tensors, int ngroup, const int32_t pads[4],
+                    const int32_t strides[4], const int32_t dilations[2])
 {
-    ai_layer_conv2d layer = {
-        .base = swk_layer_base(AI_LAYER_CONV2D_TYPE, 1, forward, chain),
-        .groups = ngroup,
-        .filter_stride = swk_pair_wh(strides[0], strides[1]),
-        .dilation = swk_pair_wh(dilations[0], dilations[1]),
-        .filter_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
-        .in_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID,
-        .out_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID,
-        .nl_params = NULL,
-        .nl_func = NULL,
-    };
-    return layer;
+    ai_shape_dimension pad_storage[SWK_DIMS];
+    SWK_RUN_LAYER(ai_layer_conv2d, AI_LAYER_CONV2D_TYPE, 1, kernel, tensors, .groups = ngroup,
+                  .filter_stride = swk_pair_wh(strides[0], strides[1]),
+                  .dilation = swk_pair_wh(dilations[0], dilations[1]),
+                  .filter_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+                  .in_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID,
+                  .out_ch_format = AI_LAYER_FORMAT_CHANNEL_LAST_VALID, .nl_params = NULL, .nl_func = NULL);
 }
 
 int32_t swk_axis_map(int axis)
@@ -185,34 +191,54 @@ void swk_run_resize(ai_layer_forward_func kernel, ai_tensor_chain* tensors,
     swk_resize_scales(scale_pair, settings->scales, general);
     ai_array scales = swk_param_array(AI_ARRAY_FORMAT_FLOAT, 2, scale_pair);
     if (settings->mode == RESIZE_ZEROS) {
-        ai_layer_upsample layer = {
-            .base = swk_layer_base(AI_LAYER_UPSAMPLE_TYPE, 1, kernel, tensors),
-            .mode = AI_UPSAMPLE_ZEROS,
-            .center = false,
-            .scales = &scales,
-            .nearest_mode = 0,
-        };
-        kernel(&layer.base);
+        SWK_RUN_LAYER(ai_layer_upsample, AI_LAYER_UPSAMPLE_TYPE, 1, kernel, tensors,
+                      .mode = AI_UPSAMPLE_ZEROS, .center = false, .scales = &scales, .nearest_mode = 0);
         return;
     }
     const Tensor_info* roi_desc = settings->roi;
     ai_array roi = swk_param_array(AI_ARRAY_FORMAT_FLOAT, roi_desc->dim.num_elem, roi_desc->mem.start_offset);
-    ai_layer_resize layer = {
-        .base = swk_layer_base(AI_LAYER_RESIZE_TYPE, 1, kernel, tensors),
-        .coord_transf_mode = settings->coord_transf_mode,
-        .cubic_coeff_a = settings->cubic_coeff_a,
-        .exclude_outside = settings->exclude_outside,
-        .extrapol_val = settings->extrapol_val,
-        .mode = settings->mode,
-        .nearest_mode = settings->nearest_mode,
-        .scales = &scales,
-        .roi = roi_desc->mem.start_offset != NULL ? &roi : NULL,
-    };
-    kernel(&layer.base);
+    SWK_RUN_LAYER(ai_layer_resize, AI_LAYER_RESIZE_TYPE, 1, kernel, tensors,
+                  .coord_transf_mode = settings->coord_transf_mode, .cubic_coeff_a = settings->cubic_coeff_a,
+                  .exclude_outside = settings->exclude_outside, .extrapol_val = settings->extrapol_val,
+                  .mode = settings->mode, .nearest_mode = settings->nearest_mode, .scales = &scales,
+                  .roi = roi_desc->mem.start_offset != NULL ? &roi : NULL);
 }
 
 void swk_run_nl(ai_layer_forward_func kernel, ai_tensor_chain* tensors, uint32_t id, ai_array* params)
 {
-    ai_layer_nl layer = {.base = swk_layer_base(AI_LAYER_NL_TYPE, id, kernel, tensors), .nl_params = params};
-    kernel(&layer.base);
+    SWK_RUN_LAYER(ai_layer_nl, AI_LAYER_NL_TYPE, id, kernel, tensors, .nl_params = params);
+}
+
+swk_pool_window swk_global_pool_window(const General* general)
+{
+    static const int32_t no_pads[4] = {0, 0, 0, 0};
+    swk_pool_window window = {
+        .size = swk_pair_wh((int32_t)general->input.dim.tensor_h, (int32_t)general->input.dim.tensor_w),
+        .stride = swk_pair_wh(1, 1),
+        .pads = no_pads,
+        .count_include_pad = false,
+    };
+    return window;
+}
+
+ai_layer_forward_func swk_pool_kernel(NodeType kind, ai_layer_forward_func max, ai_layer_forward_func average)
+{
+    switch (kind) {
+    case LL_SW_MAXPOOL:
+        return max;
+    case LL_SW_AVGPOOL:
+        return average;
+    default:
+        return NULL;
+    }
+}
+
+void swk_run_pool(ai_layer_forward_func kernel, ai_tensor_chain* tensors, const swk_pool_window* window)
+{
+    const int32_t* pads = window->pads;
+    ai_shape_dimension pad_storage[SWK_DIMS];
+    SWK_RUN_LAYER(ai_layer_pool, AI_LAYER_POOL_TYPE, 1, kernel, tensors, .pool_size = window->size,
+                  .pool_stride = window->stride,
+                  .pool_pad = swk_pad_shape(pad_storage, pads[0], pads[1], pads[2], pads[3]),
+                  .count_include_pad = window->count_include_pad);
 }

@@ -95,9 +95,8 @@ void ll_sw_forward_softmax(void* sw_info_struct)
 }
 
 /* The kernel of each element-wise activation or math kind and the record's float fields it takes as
- * parameters, in order, by their offsets; 0 ends the list, as offset 0 is the record's general part. */
-#define PARAM(field) ((uint8_t)offsetof(Activ_sw_info, field))
-_Static_assert(offsetof(Activ_sw_info, max) <= UINT8_MAX, "parameter offsets fit a byte");
+ * parameters, in order; ACTIV_NONE ends the list. */
+enum { ACTIV_NONE, ACTIV_ALPHA, ACTIV_BETA, ACTIV_GAMMA, ACTIV_MIN, ACTIV_MAX };
 typedef struct {
     NodeType kind;
     uint8_t params[2];
@@ -106,11 +105,11 @@ typedef struct {
 static const activ_row activ_kernels[] = {
     {LL_SW_RELU, {0, 0}, forward_relu},
     {LL_SW_PRELU, {0, 0}, forward_prelu},
-    {LL_SW_THRESHOLDEDRELU, {PARAM(alpha), 0}, forward_relu_thresholded},
-    {LL_SW_ELU, {PARAM(alpha), 0}, forward_elu},
-    {LL_SW_SELU, {PARAM(alpha), PARAM(gamma)}, forward_selu},
-    {LL_SW_CLIP, {PARAM(min), PARAM(max)}, forward_clip},
-    {LL_SW_HARDSIGMOID, {PARAM(alpha), PARAM(beta)}, forward_hard_sigmoid},
+    {LL_SW_THRESHOLDEDRELU, {ACTIV_ALPHA, 0}, forward_relu_thresholded},
+    {LL_SW_ELU, {ACTIV_ALPHA, 0}, forward_elu},
+    {LL_SW_SELU, {ACTIV_ALPHA, ACTIV_GAMMA}, forward_selu},
+    {LL_SW_CLIP, {ACTIV_MIN, ACTIV_MAX}, forward_clip},
+    {LL_SW_HARDSIGMOID, {ACTIV_ALPHA, ACTIV_BETA}, forward_hard_sigmoid},
     {LL_SW_SIGMOID, {0, 0}, forward_sigmoid},
     {LL_SW_ATAN, {0, 0}, forward_atan},
     {LL_SW_ATANH, {0, 0}, forward_atanh},
@@ -140,7 +139,6 @@ static const activ_row activ_kernels[] = {
     {LL_SW_RECIPROCAL, {0, 0}, forward_reciprocal},
     {LL_SW_ROUND, {0, 0}, forward_round},
 };
-#undef PARAM
 
 void ll_sw_forward_activ(void* sw_info_struct)
 {
@@ -149,11 +147,14 @@ void ll_sw_forward_activ(void* sw_info_struct)
     if (row == NULL) {
         return;
     }
+    const float fields[] = {
+        [ACTIV_ALPHA] = info->alpha, [ACTIV_BETA] = info->beta, [ACTIV_GAMMA] = info->gamma,
+        [ACTIV_MIN] = info->min,     [ACTIV_MAX] = info->max,
+    };
     float param_values[2];
     uint32_t param_count = 0;
-    for (; param_count < 2 && row->params[param_count] != 0; ++param_count) {
-        param_values[param_count] =
-            *(const float*)(const void*)((const uint8_t*)info + row->params[param_count]);
+    for (; param_count < 2 && row->params[param_count] != ACTIV_NONE; ++param_count) {
+        param_values[param_count] = fields[row->params[param_count]];
     }
     swk_tensor slope;
     io_chain io;
